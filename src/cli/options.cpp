@@ -1,0 +1,123 @@
+#include "cli/options.h"
+
+#include <docopt.h>
+
+#include <cstdlib>
+#include <cstdio>
+
+#include "base/text.h"
+#include "cli/usage.h"
+
+namespace velum {
+
+bool Options::Bool(const std::string& key) const {
+  auto it = values.find(key);
+  if (it == values.end()) return false;
+  if (auto* b = std::get_if<bool>(&it->second)) return *b;
+  return false;
+}
+
+std::string Options::Text(const std::string& key) const {
+  auto it = values.find(key);
+  if (it == values.end()) return "";
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return "";
+}
+
+FmtArg ToFmtArg(const Options& options) {
+  std::vector<std::pair<std::string, FmtArg>> entries;
+  for (const auto& [key, value] : options.values) {
+    if (auto* b = std::get_if<bool>(&value)) {
+      entries.emplace_back(key, FmtArg(*b));
+    } else if (auto* s = std::get_if<std::string>(&value)) {
+      entries.emplace_back(key, FmtArg(*s));
+    } else {
+      entries.emplace_back(key, FmtArg(nullptr));
+    }
+  }
+  return FmtArg::Map(std::move(entries));
+}
+
+namespace {
+
+// docopt.cpp reads an all-caps word with "_" (THEME_NAME) as a command, so
+// the positional names are handed to it in angle brackets and mapped back.
+constexpr const char* kPositionals[] = {"THEME_NAME", "VARIANT", "COMPONENT"};
+
+std::string grammar() {
+  std::string text = kUsageText;
+  size_t where = text.find("Where:");
+  size_t options = text.find("Options:");
+  std::string usage = text.substr(0, where);
+  for (const char* name : kPositionals) {
+    usage = ReplaceAll(usage, name, std::string("<") + name + ">");
+  }
+  return usage + text.substr(options);
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (a == "--") return false;
+    if (a == "-h" || a == "--help") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
+  ParseOutcome outcome;
+  if (asksForHelp(args)) {
+    outcome.kind = ParseOutcome::Kind::Help;
+    return outcome;
+  }
+  static const std::string doc = grammar();
+  std::map<std::string, docopt::value> parsed;
+  try {
+    parsed = docopt::docopt_parse(doc, args, /*help=*/false, /*version=*/false);
+  } catch (const docopt::DocoptArgumentError& e) {
+    outcome.message = e.what();
+    return outcome;
+  } catch (const std::exception& e) {
+    outcome.message = e.what();
+    return outcome;
+  }
+  for (const auto& [rawKey, value] : parsed) {
+    std::string key = rawKey;
+    if (key.size() > 2 && key.front() == '<' && key.back() == '>') key = key.substr(1, key.size() - 2);
+    if (value.isBool()) {
+      outcome.options.values[key] = value.asBool();
+    } else if (value.isString()) {
+      outcome.options.values[key] = value.asString();
+    } else if (value.isLong()) {
+      outcome.options.values[key] = value.asLong() > 0;
+    } else {
+      outcome.options.values[key] = std::monostate{};
+    }
+  }
+  outcome.kind = ParseOutcome::Kind::Parsed;
+  return outcome;
+}
+
+Options ParseCommandLineOrExit(const std::vector<std::string>& args, const std::string& version) {
+  ParseOutcome outcome = ParseCommandLine(args);
+  switch (outcome.kind) {
+    case ParseOutcome::Kind::Parsed:
+      return outcome.options;
+    case ParseOutcome::Kind::Help:
+      std::fputs(kUsageText, stdout);
+      std::fputs("\n", stdout);
+      std::fflush(stdout);
+      std::exit(0);
+    case ParseOutcome::Kind::Invalid:
+      break;
+  }
+  std::string out;
+  if (!outcome.message.empty()) out += outcome.message + "\n";
+  out += UsageSection() + "\n";
+  std::fputs(out.c_str(), stderr);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+}  // namespace velum

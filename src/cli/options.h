@@ -1,0 +1,41 @@
+// The parsed command line: a map from key ("use", "--profiles", "THEME_NAME")
+// to true/false, a text or nothing.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/format.h"
+
+namespace velum {
+
+struct Options {
+  using Value = std::variant<std::monostate, bool, std::string>;
+  std::map<std::string, Value> values;
+
+  // False for a key that is absent or holds no true/false.
+  bool Bool(const std::string& key) const;
+  // The empty text for a key that is absent or holds no text.
+  std::string Text(const std::string& key) const;
+};
+
+FmtArg ToFmtArg(const Options& options);
+
+struct ParseOutcome {
+  enum class Kind { Parsed, Help, Invalid };
+  Kind kind = Kind::Invalid;
+  Options options;
+  std::string message;  // the parser's complaint, for Invalid
+};
+
+// Parses arguments (without the program name) against the usage text.
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
+
+// Parses, or ends the process as a bad command line does: help on standard
+// output with status 0, the complaint and the usage section on standard
+// error with status 1.
+Options ParseCommandLineOrExit(const std::vector<std::string>& args, const std::string& version);
+
+}  // namespace velum

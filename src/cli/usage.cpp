@@ -1,0 +1,47 @@
+#include "cli/usage.h"
+
+#include "base/text.h"
+
+namespace velum {
+
+// Every indented line begins with a tab; the text ends with a line break and
+// a tab.
+const char* const kUsageText =
+    "velum - Apply and configure Velum themes\n"
+    "\n"
+    "Usage:\n"
+    "\tvelum [options] use THEME_NAME [VARIANT]\n"
+    "\tvelum [options] get THEME_NAME\n"
+    "\tvelum [options] cache clear\n"
+    "\tvelum [options] init\n"
+    "\tvelum [options] reapply\n"
+    "\tvelum version [COMPONENT]\n"
+    "\n"
+    "Where:\n"
+    "\tTHEME_NAME  a theme name or URL (see README.md)\n"
+    "\tCOMPONENT   is either major, minor or patch (to get a single digit)\n"
+    "\n"
+    "Options:\n"
+    "\t-a --all-profiles           Apply the theme to all profiles\n"
+    "\t-p --profiles=PATHS      Select which profiles to apply the theme to.\n"
+    "\t                         Can be absolute or relative to --profiles-dir.\n"
+    "\t\t\t\t\t\t\t Comma-separated.\n"
+    "\t--profiles-dir=PATH      Directory that contains profile directories.\n"
+    "\t                         Default value is platform-specific:\n"
+    "\t                         - $HOME/.mozilla/firefox                                on Linux\n"
+    "\t                         - $HOME/Library/Application Support/Firefox/Profiles    on MacOS\n"
+    "\t                         - %appdata%/Roaming/Mozilla/Firefox/Profiles            on Windows\n"
+    "\t--skip-manifest-source   Don't ask to show the manifest source\n"
+    "\t";
+
+std::string UsageSection() {
+  std::string text = kUsageText;
+  size_t start = text.find("Usage:");
+  size_t end = text.find("\n", start);
+  while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == '\t') {
+    end = text.find("\n", end + 1);
+  }
+  return TrimSpace(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+}  // namespace velum

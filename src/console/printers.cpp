@@ -1,0 +1,65 @@
+#include "console/printers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/text.h"
+#include "console/markup.h"
+#include "platform/env.h"
+
+namespace velum {
+
+namespace {
+
+constexpr std::string_view kLevelColours[] = {"blue",   "cyan", "green",   "yellow",
+                                              "orange", "red",  "magenta", "white"};
+
+}  // namespace
+
+bool DebugEnabled() {
+  return !GetEnvText("DEBUG").empty();
+}
+
+void WriteOut(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WriteErr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void debugLine(std::string_view format, const std::vector<FmtArg>& args) {
+  std::string f = "[dim][ DEBUG ] " + std::string(format) + "\n";
+  WriteOut(FormatArgs(expandMarkup(f), args));
+}
+
+void warnLine(std::string_view format, const std::vector<FmtArg>& args) {
+  std::string f = (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") +
+                  std::string(format) + "\n";
+  WriteOut(FormatArgs(expandMarkup(f), args));
+}
+
+void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
+  std::string f = (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") +
+                  std::string(format) + "\n";
+  WriteOut(FormatArgs(expandMarkup(f), args));
+}
+
+void stepLine(std::string_view bullet, int level, std::string_view format,
+              const std::vector<FmtArg>& args) {
+  if (level < 0) level = 0;
+  std::string prefix;
+  if (DebugEnabled()) {
+    prefix = "[  LOG  ]";
+  } else {
+    size_t colour = std::min<size_t>(static_cast<size_t>(level), std::size(kLevelColours) - 1);
+    for (int i = 0; i < level; ++i) prefix += "  ";
+    prefix += expandMarkup("[" + std::string(kLevelColours[colour]) + "]" + std::string(bullet));
+  }
+  std::string text = expandMarkup(TrimSpace(FormatArgs(format, args)));
+  WriteOut(prefix + " " + text + "\n");
+}
+
+}  // namespace velum

@@ -1,0 +1,33 @@
+// Start-up: parse the command line, make sure the data folders exist, run
+// one command and report its failure.
+#include <string>
+#include <vector>
+
+#include "base/version.h"
+#include "cli/options.h"
+#include "commands/dispatch.h"
+#include "console/printers.h"
+#include "platform/fs.h"
+#include "state/dirs.h"
+
+int main(int argc, char** argv) {
+  using namespace velum;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options options = ParseCommandLineOrExit(args, "");
+
+  for (const std::string& dir : {CacheDir(), ConfigDir()}) {
+    Status made = MakeDirs(dir, 0700);
+    if (!made.ok()) {
+      WriteErr(made.error().text() + "\n");
+      return 1;
+    }
+  }
+
+  Status result = dispatchCommand(options);
+  if (!result.ok()) {
+    printErrorReport(result.error());
+    // A failure is reported as one: scripts calling velum can tell.
+    return 1;
+  }
+  return 0;
+}

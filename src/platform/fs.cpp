@@ -1,0 +1,266 @@
+#include "platform/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "base/paths.h"
+
+namespace velum {
+
+std::string SystemReason(int err) {
+  std::string reason = std::strerror(err);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return reason;
+}
+
+Error SystemError(std::string_view op, const std::string& path, int err) {
+  return Error(std::string(op) + " " + path + ": " + SystemReason(err), err);
+}
+
+namespace {
+
+Result<FileKind> kindOf(const std::string& path, bool follow) {
+  struct stat st {};
+  int rc = follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+  if (rc != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileKind::Missing;
+    return SystemError(follow ? "stat" : "lstat", path, errno);
+  }
+  if (S_ISDIR(st.st_mode)) return FileKind::Directory;
+  if (S_ISREG(st.st_mode)) return FileKind::File;
+  return FileKind::Other;
+}
+
+std::string randomDigits() {
+  static std::mt19937_64 rng{std::random_device{}()};
+  return std::to_string(rng() % 10000000000ULL);
+}
+
+}  // namespace
+
+Result<FileKind> StatPath(const std::string& path) {
+  return kindOf(path, true);
+}
+
+Result<FileKind> LstatPath(const std::string& path) {
+  return kindOf(path, false);
+}
+
+bool IsDirectory(const std::string& path) {
+  auto k = StatPath(path);
+  return k.ok() && *k == FileKind::Directory;
+}
+
+bool IsSymlink(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Result<std::string> ReadFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError("open", path, errno);
+  std::string data;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return SystemError("read", path, EISDIR);
+  }
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      return SystemError("read", path, err);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return data;
+}
+
+namespace {
+
+Status writeAll(int fd, std::string_view data, const std::string& path) {
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t n = write(fd, data.data() + off, data.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return SystemError("write", path, errno);
+    }
+    off += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+}  // namespace
+
+Status WriteFile(const std::string& path, std::string_view data, mode_t mode) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return SystemError("open", path, errno);
+  Status st = writeAll(fd, data, path);
+  if (close(fd) != 0 && st.ok()) return SystemError("close", path, errno);
+  return st;
+}
+
+Status AtomicWriteFile(const std::string& path, std::string_view data, mode_t mode) {
+  std::string tmp = path + ".tmp" + randomDigits();
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return SystemError("open", tmp, errno);
+  Status st = writeAll(fd, data, tmp);
+  if (st.ok() && fsync(fd) != 0) st = SystemError("sync", tmp, errno);
+  if (close(fd) != 0 && st.ok()) st = SystemError("close", tmp, errno);
+  if (st.ok() && rename(tmp.c_str(), path.c_str()) != 0) st = SystemError("rename", tmp, errno);
+  if (!st.ok()) {
+    unlink(tmp.c_str());
+    return st;
+  }
+  // Make the rename itself durable.
+  int dfd = open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return {};
+}
+
+Status MakeDirs(const std::string& path, mode_t mode) {
+  if (path.empty()) return {};
+  if (IsDirectory(path)) return {};
+  std::string parent = DirName(path);
+  if (parent != path && parent != "." && parent != "/") {
+    Status st = MakeDirs(parent, mode);
+    if (!st.ok()) return st;
+  }
+  if (mkdir(path.c_str(), mode) != 0) {
+    int err = errno;
+    if (err == EEXIST && IsDirectory(path)) return {};
+    return SystemError("mkdir", path, err);
+  }
+  return {};
+}
+
+Status MakeDir(const std::string& path, mode_t mode) {
+  if (mkdir(path.c_str(), mode) != 0) return SystemError("mkdir", path, errno);
+  return {};
+}
+
+Result<std::vector<std::string>> ListDir(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return SystemError("open", path, errno);
+  std::vector<std::string> names;
+  errno = 0;
+  while (struct dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Status RemoveAll(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return SystemError("lstat", path, errno);
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) return SystemError("unlink", path, errno);
+    return {};
+  }
+  // A folder without write permission cannot lose its entries: grant it.
+  if ((st.st_mode & S_IWUSR) == 0 || (st.st_mode & S_IXUSR) == 0) {
+    chmod(path.c_str(), st.st_mode | S_IRWXU);
+  }
+  std::optional<Error> first;
+  auto names = ListDir(path);
+  if (!names.ok()) {
+    first = names.error();
+  } else {
+    for (const auto& name : *names) {
+      Status s = RemoveAll(path + "/" + name);
+      if (!s.ok() && !first) first = s.error();
+    }
+  }
+  if (rmdir(path.c_str()) != 0 && errno != ENOENT && !first) {
+    first = SystemError("unlinkat", path, errno);
+  }
+  if (first) return *first;
+  return {};
+}
+
+Status RenamePath(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    return Error("rename " + from + " " + to + ": " + SystemReason(errno), errno);
+  }
+  return {};
+}
+
+Status RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) {
+    return Error("rename " + from + " " + to + ": " + SystemReason(errno), errno);
+  }
+#endif
+  struct stat st {};
+  if (lstat(to.c_str(), &st) == 0) {
+    return Error("rename " + from + " " + to + ": " + SystemReason(EEXIST), EEXIST);
+  }
+  return RenamePath(from, to);
+}
+
+Result<std::string> MakeTempDir(const std::string& parent) {
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    std::string path = JoinPaths(parent, randomDigits());
+    if (mkdir(path.c_str(), 0700) == 0) return path;
+    if (errno != EEXIST) return SystemError("mkdirtemp", path, errno);
+  }
+  return SystemError("mkdirtemp", parent, EEXIST);
+}
+
+Result<std::string> RealPath(const std::string& path) {
+  char* r = realpath(path.c_str(), nullptr);
+  if (!r) return SystemError("realpath", path, errno);
+  std::string out(r);
+  free(r);
+  return out;
+}
+
+Status CopyFile(const std::string& from, const std::string& to, mode_t mode) {
+  auto data = ReadFile(from);
+  if (!data.ok()) return data.error();
+  return WriteFile(to, *data, mode);
+}
+
+Result<FileLock> FileLock::Acquire(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return SystemError("open", path, errno);
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    int err = errno;
+    close(fd);
+    return SystemError("lock", path, err);
+  }
+  return FileLock(fd);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+}  // namespace velum

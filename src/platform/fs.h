@@ -1,0 +1,82 @@
+// File-system operations. Errors read like "open PATH: reason" and carry the
+// system's error number (see IsNotFound).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace velum {
+
+enum class FileKind { Missing, Directory, File, Other };
+
+// What lies at `path`, symbolic links followed. A missing entry (or a link
+// to nothing) is FileKind::Missing, not an error.
+Result<FileKind> StatPath(const std::string& path);
+// The same without following a final symbolic link; links are Other.
+Result<FileKind> LstatPath(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsSymlink(const std::string& path);
+
+Result<std::string> ReadFile(const std::string& path);
+
+// Writes `data` to `path`: an existing file is truncated and keeps its
+// permissions, a new one gets `mode` (reduced by the file-creation mask).
+Status WriteFile(const std::string& path, std::string_view data, mode_t mode);
+
+// Replaces `path` with `data` so that readers see either the old or the new
+// content, never a torn file: a temporary file beside it, flushed to disk,
+// then renamed over it.
+Status AtomicWriteFile(const std::string& path, std::string_view data, mode_t mode);
+
+// Creates the folder and every missing parent with `mode`; an existing
+// folder is fine.
+Status MakeDirs(const std::string& path, mode_t mode);
+// Creates exactly this folder; fails when anything exists there already.
+Status MakeDir(const std::string& path, mode_t mode);
+
+// The names of a folder's entries in ascending byte order.
+Result<std::vector<std::string>> ListDir(const std::string& path);
+
+// Removes a file or a folder with everything inside it, read-only entries
+// included. A missing path is fine. Goes on past entries it cannot remove and
+// returns the first error.
+Status RemoveAll(const std::string& path);
+
+Status RenamePath(const std::string& from, const std::string& to);
+// Renames, but never replaces anything that exists at `to`.
+Status RenameNoReplace(const std::string& from, const std::string& to);
+
+// Creates a new folder with a unique name of random decimal digits inside
+// `parent` (mode 0700) and returns its path.
+Result<std::string> MakeTempDir(const std::string& parent);
+
+// The absolute path with every symbolic link resolved.
+Result<std::string> RealPath(const std::string& path);
+
+// Copies a file's bytes to a new or truncated file with `mode`.
+Status CopyFile(const std::string& from, const std::string& to, mode_t mode);
+
+// An advisory lock on a file, held until the value is destroyed.
+class FileLock {
+ public:
+  static Result<FileLock> Acquire(const std::string& path);
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&&) = delete;
+  FileLock(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// The system's reason for an error number, lower-case first letter.
+std::string SystemReason(int err);
+// An error in the system's words: "OP PATH: reason".
+Error SystemError(std::string_view op, const std::string& path, int err);
+
+}  // namespace velum

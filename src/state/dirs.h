@@ -1,0 +1,26 @@
+// The two per-user folders: configuration (what the user owns: the catalog
+// and currently.yaml) and cache (downloaded themes, disposable).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace velum {
+
+// home/.config/velum (relative to the working folder when no home is known).
+std::string GetConfigDir();
+// home/.cache/velum.
+std::string GetCacheDir();
+
+// The parts joined among themselves, then onto the folder; cleaned. Parts
+// are not confined to the folder ("../x" climbs out).
+std::string ConfigDir(std::initializer_list<std::string_view> parts = {});
+std::string CacheDir(std::initializer_list<std::string_view> parts = {});
+
+// Removes the cache folder with everything in it; a missing one is fine.
+Status ClearWholeCache();
+
+}  // namespace velum

@@ -1,0 +1,192 @@
+#include "support/testing.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace velum::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "velum-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = fs::canonical(tmpl).string();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make everything writable first (git objects, read-only fixtures).
+  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+  }
+  fs::remove_all(path_, ec);
+}
+
+void WriteTextFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << content;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+  if (const char* v = std::getenv(name_.c_str())) {
+    had_ = true;
+    old_ = v;
+  }
+  setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) {
+    setenv(name_.c_str(), old_.c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+CaptureOutput::CaptureOutput() {
+  fflush(stdout);
+  fflush(stderr);
+  char o[] = "/tmp/velum-out-XXXXXX";
+  char e[] = "/tmp/velum-err-XXXXXX";
+  int fo = mkstemp(o);
+  int fe = mkstemp(e);
+  outFile_ = o;
+  errFile_ = e;
+  savedOut_ = dup(1);
+  savedErr_ = dup(2);
+  dup2(fo, 1);
+  dup2(fe, 2);
+  close(fo);
+  close(fe);
+}
+
+void CaptureOutput::finish() {
+  if (done_) return;
+  done_ = true;
+  fflush(stdout);
+  fflush(stderr);
+  dup2(savedOut_, 1);
+  dup2(savedErr_, 2);
+  close(savedOut_);
+  close(savedErr_);
+  out_ = ReadTextFile(outFile_);
+  err_ = ReadTextFile(errFile_);
+  unlink(outFile_.c_str());
+  unlink(errFile_.c_str());
+}
+
+CaptureOutput::~CaptureOutput() {
+  finish();
+}
+
+std::string CaptureOutput::Stdout() {
+  finish();
+  return out_;
+}
+
+std::string CaptureOutput::Stderr() {
+  finish();
+  return err_;
+}
+
+std::string VelumBinary() {
+  const char* b = std::getenv("VELUM_BINARY");
+  return b ? b : "build/velum";
+}
+
+std::string SourceDir() {
+  const char* s = std::getenv("VELUM_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+namespace {
+
+RunResult spawnAndWait(const std::vector<std::string>& argvIn, const std::vector<std::string>& envIn,
+                       const std::string& cwd, const std::string& input) {
+  TempDir io;
+  std::string inPath = io / "in", outPath = io / "out", errPath = io / "err";
+  WriteTextFile(inPath, input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> argvStore = argvIn, envStore = envIn;
+  std::vector<char*> argv, envp;
+  for (auto& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  RunResult r;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return r;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadTextFile(outPath);
+  r.err = ReadTextFile(errPath);
+  return r;
+}
+
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry = *e;
+    std::string key = entry.substr(0, entry.find('='));
+    if (extra.count(key) || key == "DEBUG" || key == "COLORSCHEME" || key == "VIM_MODE" ||
+        key == "VIM_STYLE" || key == "EDITOR" || key == "VELUM_GIT_HOST") {
+      continue;
+    }
+    env.push_back(entry);
+  }
+  for (const auto& [k, v] : extra) env.push_back(k + "=" + v);
+  return env;
+}
+
+}  // namespace
+
+RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> argv = {VelumBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto extra = options.env;
+  if (!options.home.empty()) extra["HOME"] = options.home;
+  return spawnAndWait(argv, environmentWith(extra), options.cwd, options.input);
+}
+
+RunResult RunShell(const std::string& command, const std::string& cwd) {
+  return spawnAndWait({"bash", "-c", command}, environmentWith({}), cwd, "");
+}
+
+}  // namespace velum::testing

@@ -1,0 +1,87 @@
+// Helpers shared by the tests: temporary folders, files, and running the
+// built velum binary.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velum::testing {
+
+// A fresh folder below the system's temporary folder, removed at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() joined with a relative path.
+  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+ private:
+  std::string path_;
+};
+
+// Writes a file, creating its parent folders.
+void WriteTextFile(const std::string& path, const std::string& content);
+std::string ReadTextFile(const std::string& path);
+bool PathExists(const std::string& path);
+
+// Sets an environment variable for the lifetime of the value (restoring the
+// previous value afterwards).
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Captures what the code under test writes to standard output (and error).
+class CaptureOutput {
+ public:
+  CaptureOutput();
+  ~CaptureOutput();
+  // Stops capturing and returns what was written to standard output.
+  std::string Stdout();
+  std::string Stderr();
+
+ private:
+  void finish();
+  int savedOut_ = -1, savedErr_ = -1;
+  std::string outFile_, errFile_;
+  bool done_ = false;
+  std::string out_, err_;
+};
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when killed by a signal
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+struct RunOptions {
+  std::string home;                          // HOME of the run
+  std::string cwd;                           // working folder (empty: current)
+  std::map<std::string, std::string> env;    // more variables (DEBUG, PATH, ...)
+  std::string input;                         // standard input
+};
+
+// Path of the velum binary under test (VELUM_BINARY, set by the build).
+std::string VelumBinary();
+// The source tree (VELUM_SOURCE_DIR).
+std::string SourceDir();
+
+// Runs the velum binary with the arguments, no terminal attached.
+RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options);
+
+// Runs a shell command line through bash -c; returns its exit status and output.
+RunResult RunShell(const std::string& command, const std::string& cwd = "");
+
+}  // namespace velum::testing
