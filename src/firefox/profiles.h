@@ -1,0 +1,42 @@
+// Firefox profile folders: finding them and naming them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/format.h"
+
+namespace velum {
+
+struct FirefoxProfile {
+  std::string ID;    // the folder name before its first "."
+  std::string Name;  // the folder name after its first "."
+  std::string Path;  // the path as handed in, neither cleaned nor made absolute
+
+  // The folder's name (last element of Path, trailing separators ignored).
+  std::string FullName() const;
+  // The coloured display form: "[bold]NAME [reset][dim](ID)" expanded.
+  std::string String() const;
+};
+
+FmtArg ToFmtArg(const FirefoxProfile& profile);  // the display form
+
+// The usual profiles folder for the operating system ("linux", "macos",
+// "windows").
+Result<std::string> DefaultProfilesDir(const std::string& osName);
+
+// The profile folders inside profilesDir (or the default folder when none is
+// given), in byte order of their names.
+Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
+                                              const std::optional<std::string>& profilesDir);
+
+FirefoxProfile FirefoxProfileFromPath(const std::string& path);
+
+// The profile among `paths` whose display string equals `display`; aborts the
+// run when there is none (callers pass the list the choices were made from).
+FirefoxProfile FirefoxProfileFromDisplayString(const std::string& display,
+                                               const std::vector<std::string>& paths);
+
+}  // namespace velum

@@ -1,0 +1,94 @@
+// A theme's manifest (velum.yaml): the model, reading it, its name and its
+// variants.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "theme/config.h"
+
+namespace velum {
+
+struct RunCommands {
+  std::string Before;  // run.before
+  std::string After;   // run.after
+};
+
+struct Variant {
+  std::string Name;         // always the key under which it stands in Variants
+  std::string Message;      // message
+  std::string Repository;   // repository
+  std::string Branch;       // branch
+  std::string Commit;       // commit
+  std::string Tag;          // tag
+  Config config;            // config (named in lower case: `Config` is the type)
+  std::string UserChrome;   // userChrome
+  std::string UserContent;  // userContent
+  std::string UserJS;       // user.js
+  std::vector<std::string> Assets;  // assets
+  std::string Description;  // description
+  std::vector<std::string> Addons;  // addons
+  RunCommands Run;          // run
+};
+
+struct Manifest {
+  std::string CurrentVariantName;  // "_" after loading; the variant's name after WithVariant
+  std::string Raw;                 // the file's whole text
+  std::string DownloadedTo;        // the theme root
+  std::string ExplicitName;        // name
+  std::string Description;         // description
+  std::string Author;              // by
+  int64_t VelumVersion = 0;        // velum
+  std::string FirefoxVersion;      // firefox (a constraint text)
+  std::map<std::string, Variant> Variants;       // variants
+  std::map<std::string, std::string> OSNames;    // os
+  std::string DownloadAt;          // download
+  std::string Branch;              // branch
+  std::string Commit;              // commit
+  std::string Tag;                 // tag
+  std::string CopyFrom;            // copy from
+  Config config;                   // config (named in lower case: `Config` is the type)
+  std::string UserChrome;          // userChrome
+  std::string UserContent;         // userContent
+  std::string UserJS;              // user.js
+  std::vector<std::string> Assets; // assets
+  RunCommands Run;                 // run
+  std::string Message;             // message
+  std::vector<std::string> Addons; // addons
+
+  // The theme's name: `name` lower-cased, else the last element of a download
+  // address on the default Git host, lower-cased, else empty.
+  std::string Name() const;
+  // The variant names, one each.
+  std::vector<std::string> AvailableVariants() const;
+};
+
+// A manifest with every field at its default (config holds the stylesheet
+// preference).
+Manifest DefaultManifest();
+
+struct ManifestLoad {
+  Manifest manifest;           // complete on success; what was read on failure
+  std::optional<Error> error;
+};
+
+// Reads a manifest file.
+ManifestLoad LoadManifest(const std::string& path);
+
+struct VariantFlags {
+  bool switchBranch = false;  // the variant names a branch
+  bool reDownload = false;    // the variant names a repository
+};
+
+struct VariantApplied {
+  Manifest manifest;
+  VariantFlags flags;
+};
+
+// The manifest specialised to a variant.
+VariantApplied WithVariant(const Manifest& manifest, const Variant& variant);
+
+}  // namespace velum
