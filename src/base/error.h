@@ -59,13 +59,15 @@ Error Errorf(std::string_view format, const Args&... args) {
   return Error::Format(format, args...);
 }
 
-inline FmtArg ToFmtArg(const Error& e) { return FmtArg(e.text()); }
+inline FmtArg ToFmtArg(const Error& e) {
+  return FmtArg(e.text());
+}
 
 // A value or an error. Result<void> carries only the error, if any.
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
   Result(Error error) : error_(std::move(error)) {}  // NOLINT
 
   bool ok() const { return !error_.has_value(); }

@@ -20,23 +20,22 @@ class FmtArg {
  public:
   enum class Kind { Text, Int, Uint, Real, Bool, Null, List, Map };
 
-  FmtArg(const char* s) : kind_(Kind::Text), text_(s) {}  // NOLINT: implicit by design
+  FmtArg(const char* s) : kind_(Kind::Text), text_(s) {}             // NOLINT: implicit by design
   FmtArg(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}  // NOLINT
-  FmtArg(std::string_view s) : kind_(Kind::Text), text_(s) {}  // NOLINT
-  FmtArg(std::nullptr_t) : kind_(Kind::Null) {}  // NOLINT
+  FmtArg(std::string_view s) : kind_(Kind::Text), text_(s) {}        // NOLINT
+  FmtArg(std::nullptr_t) : kind_(Kind::Null) {}                      // NOLINT
   template <typename T>
-    requires(std::is_same_v<T, bool>)
-  FmtArg(T b) : kind_(Kind::Bool), int_(b ? 1 : 0) {}  // NOLINT
+  requires(std::is_same_v<T, bool>) FmtArg(T b) : kind_(Kind::Bool), int_(b ? 1 : 0) {}  // NOLINT
   template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>)
-  FmtArg(T i) : kind_(Kind::Int), int_(i) {}  // NOLINT
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>) FmtArg(T i)
+      : kind_(Kind::Int), int_(i) {}  // NOLINT
   template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>)
-  FmtArg(T u) : kind_(Kind::Uint), uint_(u) {}  // NOLINT
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>) FmtArg(T u)
+      : kind_(Kind::Uint), uint_(u) {}  // NOLINT
   template <typename T>
-    requires(std::is_floating_point_v<T>)
-  FmtArg(T d) : kind_(Kind::Real), real_(static_cast<double>(d)) {}  // NOLINT
-  FmtArg(const std::vector<std::string>& items);  // NOLINT
+  requires(std::is_floating_point_v<T>) FmtArg(T d)
+      : kind_(Kind::Real), real_(static_cast<double>(d)) {}   // NOLINT
+  FmtArg(const std::vector<std::string>& items);              // NOLINT
   FmtArg(const std::map<std::string, std::string>& entries);  // NOLINT
 
   // A list or a map of any values; typeName is shown by %#v.
@@ -45,9 +44,9 @@ class FmtArg {
                     std::string typeName = "map[string]interface {}");
 
   Kind kind() const { return kind_; }
-  std::string plain() const;   // %s and %v
-  std::string quoted() const;  // %q
-  std::string source() const;  // %#v
+  std::string plain() const;    // %s and %v
+  std::string quoted() const;   // %q
+  std::string source() const;   // %#v
   std::string decimal() const;  // %d
 
  private:

@@ -110,7 +110,8 @@ bool IsInsidePath(std::string_view path, std::string_view root) {
   std::string r = CleanPath(root);
   if (p == r) return true;
   if (r == std::string(1, kPathSeparator)) return IsAbsolutePath(p);
-  if (r == ".") return !IsAbsolutePath(p) && p != ".." && !p.starts_with(std::string("..") + kPathSeparator);
+  if (r == ".")
+    return !IsAbsolutePath(p) && p != ".." && !p.starts_with(std::string("..") + kPathSeparator);
   return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == kPathSeparator;
 }
 

@@ -2,8 +2,8 @@
 
 #include <docopt.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/text.h"
 #include "cli/usage.h"
@@ -84,7 +84,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   }
   for (const auto& [rawKey, value] : parsed) {
     std::string key = rawKey;
-    if (key.size() > 2 && key.front() == '<' && key.back() == '>') key = key.substr(1, key.size() - 2);
+    if (key.size() > 2 && key.front() == '<' && key.back() == '>')
+      key = key.substr(1, key.size() - 2);
     if (value.isBool()) {
       outcome.options.values[key] = value.asBool();
     } else if (value.isString()) {
@@ -102,15 +103,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
 Options ParseCommandLineOrExit(const std::vector<std::string>& args, const std::string& version) {
   ParseOutcome outcome = ParseCommandLine(args);
   switch (outcome.kind) {
-    case ParseOutcome::Kind::Parsed:
-      return outcome.options;
+    case ParseOutcome::Kind::Parsed: return outcome.options;
     case ParseOutcome::Kind::Help:
       std::fputs(kUsageText, stdout);
       std::fputs("\n", stdout);
       std::fflush(stdout);
       std::exit(0);
-    case ParseOutcome::Kind::Invalid:
-      break;
+    case ParseOutcome::Kind::Invalid: break;
   }
   std::string out;
   if (!outcome.message.empty()) out += outcome.message + "\n";

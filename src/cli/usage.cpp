@@ -30,7 +30,8 @@ const char* const kUsageText =
     "\t                         Default value is platform-specific:\n"
     "\t                         - $HOME/.mozilla/firefox                                on Linux\n"
     "\t                         - $HOME/Library/Application Support/Firefox/Profiles    on MacOS\n"
-    "\t                         - %appdata%/Roaming/Mozilla/Firefox/Profiles            on Windows\n"
+    "\t                         - %appdata%/Roaming/Mozilla/Firefox/Profiles            on "
+    "Windows\n"
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
     "\t";
 

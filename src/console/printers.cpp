@@ -36,14 +36,14 @@ void debugLine(std::string_view format, const std::vector<FmtArg>& args) {
 }
 
 void warnLine(std::string_view format, const std::vector<FmtArg>& args) {
-  std::string f = (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") +
-                  std::string(format) + "\n";
+  std::string f =
+      (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") + std::string(format) + "\n";
   WriteOut(FormatArgs(expandMarkup(f), args));
 }
 
 void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
-  std::string f = (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") +
-                  std::string(format) + "\n";
+  std::string f =
+      (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") + std::string(format) + "\n";
   WriteOut(FormatArgs(expandMarkup(f), args));
 }
 

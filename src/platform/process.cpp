@@ -133,7 +133,8 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     result.failure = std::string("signal: ") + strsignal(WTERMSIG(status));
     if (!result.failure.empty()) {
       size_t at = std::string("signal: ").size();
-      result.failure[at] = static_cast<char>(std::tolower(static_cast<unsigned char>(result.failure[at])));
+      result.failure[at] =
+          static_cast<char>(std::tolower(static_cast<unsigned char>(result.failure[at])));
     }
   }
   return result;

@@ -27,7 +27,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   // Make everything writable first (git objects, read-only fixtures).
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           path_, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -118,26 +119,29 @@ std::string CaptureOutput::Stderr() {
 
 std::string VelumBinary() {
   const char* b = std::getenv("VELUM_BINARY");
-  return b ? b : "build/velum";
+  return b ? b : VELUM_BINARY_PATH;
 }
 
 std::string SourceDir() {
   const char* s = std::getenv("VELUM_SOURCE_DIR");
-  return s ? s : ".";
+  return s ? s : VELUM_SOURCE_DIR_PATH;
 }
 
 namespace {
 
-RunResult spawnAndWait(const std::vector<std::string>& argvIn, const std::vector<std::string>& envIn,
-                       const std::string& cwd, const std::string& input) {
+RunResult spawnAndWait(const std::vector<std::string>& argvIn,
+                       const std::vector<std::string>& envIn, const std::string& cwd,
+                       const std::string& input) {
   TempDir io;
   std::string inPath = io / "in", outPath = io / "out", errPath = io / "err";
   WriteTextFile(inPath, input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> argvStore = argvIn, envStore = envIn;
   std::vector<char*> argv, envp;

@@ -67,15 +67,15 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string home;                          // HOME of the run
-  std::string cwd;                           // working folder (empty: current)
-  std::map<std::string, std::string> env;    // more variables (DEBUG, PATH, ...)
-  std::string input;                         // standard input
+  std::string home;                        // HOME of the run
+  std::string cwd;                         // working folder (empty: current)
+  std::map<std::string, std::string> env;  // more variables (DEBUG, PATH, ...)
+  std::string input;                       // standard input
 };
 
-// Path of the velum binary under test (VELUM_BINARY, set by the build).
+// Path of the velum binary under test ($VELUM_BINARY, else the one this build made).
 std::string VelumBinary();
-// The source tree (VELUM_SOURCE_DIR).
+// The source tree ($VELUM_SOURCE_DIR, else the one this build came from).
 std::string SourceDir();
 
 // Runs the velum binary with the arguments, no terminal attached.

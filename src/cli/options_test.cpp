@@ -1,0 +1,64 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/usage.h"
+
+namespace velum {
+namespace {
+
+TEST(CommandLine, AcceptedLines) {
+  auto p =
+      ParseCommandLine({"use", "nord", "dark", "-a", "--profiles=x,y", "--skip-manifest-source"});
+  ASSERT_EQ(p.kind, ParseOutcome::Kind::Parsed) << p.message;
+  const Options& o = p.options;
+  EXPECT_TRUE(o.Bool("use"));
+  EXPECT_FALSE(o.Bool("get"));
+  EXPECT_EQ(o.Text("THEME_NAME"), "nord");
+  EXPECT_EQ(o.Text("VARIANT"), "dark");
+  EXPECT_TRUE(o.Bool("--all-profiles"));
+  EXPECT_TRUE(o.Bool("--skip-manifest-source"));
+  EXPECT_EQ(o.Text("--profiles"), "x,y");
+  EXPECT_EQ(o.Text("--profiles-dir"), "");
+  EXPECT_FALSE(o.Bool("THEME_NAME"));  // a text is no true/false
+  EXPECT_EQ(o.Text("use"), "");        // and a switch no text
+
+  auto g = ParseCommandLine({"get", "--all", "sometheme"});
+  ASSERT_EQ(g.kind, ParseOutcome::Kind::Parsed) << g.message;
+  EXPECT_TRUE(g.options.Bool("--all-profiles"));
+
+  auto sp = ParseCommandLine({"--profiles", "a b", "use", "t"});
+  ASSERT_EQ(sp.kind, ParseOutcome::Kind::Parsed);
+  EXPECT_EQ(sp.options.Text("--profiles"), "a b");
+
+  auto v = ParseCommandLine({"version", "major"});
+  ASSERT_EQ(v.kind, ParseOutcome::Kind::Parsed);
+  EXPECT_EQ(v.options.Text("COMPONENT"), "major");
+  EXPECT_TRUE(ParseCommandLine({"cache", "clear"}).options.Bool("clear"));
+}
+
+TEST(CommandLine, RejectedLines) {
+  std::vector<std::vector<std::string>> bad = {
+      {"-a", "version"},          {"version", "--all-profiles"}, {"cache"},      {"use"},
+      {"use", "--pro", "x", "t"}, {"use", "t", "--profiles"},    {"frobnicate"}, {},
+  };
+  for (const auto& args : bad) {
+    EXPECT_EQ(ParseCommandLine(args).kind, ParseOutcome::Kind::Invalid)
+        << ::testing::PrintToString(args);
+  }
+}
+
+TEST(CommandLine, HelpAnywhere) {
+  EXPECT_EQ(ParseCommandLine({"--help", "use"}).kind, ParseOutcome::Kind::Help);
+  EXPECT_EQ(ParseCommandLine({"use", "x", "-h"}).kind, ParseOutcome::Kind::Help);
+}
+
+TEST(CommandLine, UsageSection) {
+  EXPECT_EQ(UsageSection(),
+            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
+            "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
+            "\tvelum version [COMPONENT]");
+}
+
+}  // namespace
+}  // namespace velum
