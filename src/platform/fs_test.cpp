@@ -1,0 +1,83 @@
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "base/paths.h"
+#include "support/testing.h"
+
+namespace velum {
+namespace {
+
+using namespace velum::testing;
+
+TEST(FileSystem, WriteKeepsPermissionsOfExistingFiles) {
+  TempDir dir;
+  std::string f = dir / "f";
+  ASSERT_TRUE(WriteFile(f, "long content", 0600).ok());
+  ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFile(f, "short", 0700).ok());
+  EXPECT_EQ(ReadTextFile(f), "short");
+  struct stat st {};
+  stat(f.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FileSystem, ErrorsNameThePathAndKeepTheCause) {
+  TempDir dir;
+  auto r = ReadFile(dir / "missing");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "open " + (dir / "missing") + ": no such file or directory");
+  EXPECT_TRUE(IsNotFound(r.error()));
+}
+
+TEST(FileSystem, KindsAndListing) {
+  TempDir dir;
+  WriteTextFile(dir / "b", "");
+  WriteTextFile(dir / "A/x", "");
+  ASSERT_EQ(symlink("A", (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  EXPECT_EQ(*StatPath(dir / "b"), FileKind::File);
+  EXPECT_EQ(*StatPath(dir / "link"), FileKind::Directory);
+  EXPECT_EQ(*LstatPath(dir / "link"), FileKind::Other);
+  EXPECT_EQ(*StatPath(dir / "dangling"), FileKind::Missing);
+  EXPECT_EQ(*StatPath(dir / "b/below"), FileKind::Missing);
+  EXPECT_EQ(*ListDir(dir.path()), (std::vector<std::string>{"A", "b", "dangling", "link"}));
+}
+
+TEST(FileSystem, RenameNoReplaceRefusesExistingFolders) {
+  TempDir dir;
+  WriteTextFile(dir / "from/f", "new");
+  ASSERT_TRUE(MakeDirs(dir / "to", 0700).ok());  // empty: plain rename would replace it
+  EXPECT_FALSE(RenameNoReplace(dir / "from", dir / "to").ok());
+  EXPECT_TRUE(PathExists(dir / "from/f"));
+  EXPECT_TRUE(RenameNoReplace(dir / "from", dir / "fresh").ok());
+  EXPECT_EQ(ReadTextFile(dir / "fresh/f"), "new");
+}
+
+TEST(FileSystem, RemoveAllAndTempDirs) {
+  TempDir dir;
+  WriteTextFile(dir / "t/ro/file", "x");
+  chmod((dir / "t/ro/file").c_str(), 0444);
+  chmod((dir / "t/ro").c_str(), 0555);
+  EXPECT_TRUE(RemoveAll(dir / "t").ok());
+  EXPECT_FALSE(PathExists(dir / "t"));
+  EXPECT_TRUE(RemoveAll(dir / "t").ok());
+
+  auto a = MakeTempDir(dir.path());
+  auto b = MakeTempDir(dir.path());
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_NE(*a, *b);
+  EXPECT_EQ(BaseName(*a).find_first_not_of("0123456789"), std::string::npos);
+}
+
+TEST(FileSystem, AtomicWriteLeavesNoTemporaryFile) {
+  TempDir dir;
+  ASSERT_TRUE(AtomicWriteFile(dir / "f", "one", 0644).ok());
+  ASSERT_TRUE(AtomicWriteFile(dir / "f", "two", 0644).ok());
+  EXPECT_EQ(ReadTextFile(dir / "f"), "two");
+  EXPECT_EQ(ListDir(dir.path())->size(), 1u);
+}
+
+}  // namespace
+}  // namespace velum
