@@ -63,7 +63,30 @@ bool asksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+// The keys of every parse, with nothing given.
+Options emptyOptions() {
+  Options o;
+  for (const char* command : {"use", "get", "cache", "clear", "init", "reapply", "version"}) {
+    o.values[command] = false;
+  }
+  o.values["--all-profiles"] = false;
+  o.values["--skip-manifest-source"] = false;
+  o.values["--profiles"] = std::monostate{};
+  o.values["--profiles-dir"] = std::monostate{};
+  for (const char* name : kPositionals) o.values[name] = std::monostate{};
+  return o;
+}
+
 }  // namespace
+
+std::optional<Options> parseVersionLine(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2 || args[0] != "version") return std::nullopt;
+  if (args.size() == 2 && (args[1].empty() || args[1][0] == '-')) return std::nullopt;
+  Options o = emptyOptions();
+  o.values["version"] = true;
+  if (args.size() == 2) o.values["COMPONENT"] = args[1];
+  return o;
+}
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   ParseOutcome outcome;
@@ -71,6 +94,18 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     outcome.kind = ParseOutcome::Kind::Help;
     return outcome;
   }
+  // "version" alone is answered without building the grammar, which costs
+  // more than the rest of the run.
+  if (auto v = parseVersionLine(args)) {
+    outcome.kind = ParseOutcome::Kind::Parsed;
+    outcome.options = std::move(*v);
+    return outcome;
+  }
+  return parseWithGrammar(args);
+}
+
+ParseOutcome parseWithGrammar(const std::vector<std::string>& args) {
+  ParseOutcome outcome;
   static const std::string doc = grammar();
   std::map<std::string, docopt::value> parsed;
   try {
@@ -96,6 +131,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       outcome.options.values[key] = std::monostate{};
     }
   }
+  // docopt.cpp reads the "- $HOME/..." description lines of the options as
+  // an option named "-"; it is not one.
+  outcome.options.values.erase("-");
   outcome.kind = ParseOutcome::Kind::Parsed;
   return outcome;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,6 +33,13 @@ struct ParseOutcome {
 
 // Parses arguments (without the program name) against the usage text.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
+
+// The options of "version [COMPONENT]", made without the general parser;
+// nothing for any other command line.
+std::optional<Options> parseVersionLine(const std::vector<std::string>& args);
+
+// Parses through the docopt grammar alone (no help check, no shortcut).
+ParseOutcome parseWithGrammar(const std::vector<std::string>& args);
 
 // Parses, or ends the process as a bad command line does: help on standard
 // output with status 0, the complaint and the usage section on standard

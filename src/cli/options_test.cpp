@@ -48,6 +48,21 @@ TEST(CommandLine, RejectedLines) {
   }
 }
 
+TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"version"}, {"version", "minor"}, {"version", "x y"}}) {
+    auto shortcut = parseVersionLine(args);
+    ASSERT_TRUE(shortcut.has_value());
+    auto grammar = parseWithGrammar(args);
+    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
+    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options));
+    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
+  }
+  EXPECT_FALSE(parseVersionLine({"version", "-a"}).has_value());
+  EXPECT_FALSE(parseVersionLine({"version", "a", "b"}).has_value());
+  EXPECT_FALSE(parseVersionLine({"use", "x"}).has_value());
+}
+
 TEST(CommandLine, HelpAnywhere) {
   EXPECT_EQ(ParseCommandLine({"--help", "use"}).kind, ParseOutcome::Kind::Help);
   EXPECT_EQ(ParseCommandLine({"use", "x", "-h"}).kind, ParseOutcome::Kind::Help);
