@@ -12,15 +12,17 @@
 
 namespace velum {
 
+struct ConfigEntry;
+
 struct ConfigValue {
   enum class Kind { Text, Integer, Real, Boolean, Null, List, Mapping };
   Kind kind = Kind::Null;
-  std::string text;      // Text: the value; other scalars: as written in the YAML
-  int64_t integer = 0;   // Integer
-  double real = 0;       // Real
-  bool boolean = false;  // Boolean
-  std::vector<ConfigValue> items;                              // List
-  std::vector<std::pair<std::string, ConfigValue>> entries;    // Mapping, in file order
+  std::string text;                  // Text: the value; other scalars: as written in the YAML
+  int64_t integer = 0;               // Integer
+  double real = 0;                   // Real
+  bool boolean = false;              // Boolean
+  std::vector<ConfigValue> items;    // List
+  std::vector<ConfigEntry> entries;  // Mapping, in file order
 
   static ConfigValue Text(std::string s);
   static ConfigValue Integer(int64_t i);
@@ -28,9 +30,18 @@ struct ConfigValue {
   static ConfigValue Boolean(bool b);
   static ConfigValue Null();
   static ConfigValue List(std::vector<ConfigValue> items);
-  static ConfigValue Mapping(std::vector<std::pair<std::string, ConfigValue>> entries);
+  static ConfigValue Mapping(std::vector<ConfigEntry> entries);
 
   bool operator==(const ConfigValue& other) const;
+};
+
+// One entry of a nested mapping. Shaped like a std::pair (first: the key,
+// second: the value), which cannot hold the still incomplete ConfigValue.
+struct ConfigEntry {
+  std::string first;
+  ConfigValue second;
+
+  bool operator==(const ConfigEntry& other) const = default;
 };
 
 // Preference name -> value.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,20 +19,20 @@ struct RunCommands {
 };
 
 struct Variant {
-  std::string Name;         // always the key under which it stands in Variants
-  std::string Message;      // message
-  std::string Repository;   // repository
-  std::string Branch;       // branch
-  std::string Commit;       // commit
-  std::string Tag;          // tag
-  Config config;            // config (named in lower case: `Config` is the type)
-  std::string UserChrome;   // userChrome
-  std::string UserContent;  // userContent
-  std::string UserJS;       // user.js
+  std::string Name;                 // always the key under which it stands in Variants
+  std::string Message;              // message
+  std::string Repository;           // repository
+  std::string Branch;               // branch
+  std::string Commit;               // commit
+  std::string Tag;                  // tag
+  Config config;                    // config (named in lower case: `Config` is the type)
+  std::string UserChrome;           // userChrome
+  std::string UserContent;          // userContent
+  std::string UserJS;               // user.js
   std::vector<std::string> Assets;  // assets
-  std::string Description;  // description
+  std::string Description;          // description
   std::vector<std::string> Addons;  // addons
-  RunCommands Run;          // run
+  RunCommands Run;                  // run
 };
 
 struct Manifest {
@@ -43,21 +44,21 @@ struct Manifest {
   std::string Author;              // by
   int64_t VelumVersion = 0;        // velum
   std::string FirefoxVersion;      // firefox (a constraint text)
-  std::map<std::string, Variant> Variants;       // variants
-  std::map<std::string, std::string> OSNames;    // os
-  std::string DownloadAt;          // download
-  std::string Branch;              // branch
-  std::string Commit;              // commit
-  std::string Tag;                 // tag
-  std::string CopyFrom;            // copy from
-  Config config;                   // config (named in lower case: `Config` is the type)
-  std::string UserChrome;          // userChrome
-  std::string UserContent;         // userContent
-  std::string UserJS;              // user.js
-  std::vector<std::string> Assets; // assets
-  RunCommands Run;                 // run
-  std::string Message;             // message
-  std::vector<std::string> Addons; // addons
+  std::map<std::string, Variant> Variants;     // variants
+  std::map<std::string, std::string> OSNames;  // os
+  std::string DownloadAt;                      // download
+  std::string Branch;                          // branch
+  std::string Commit;                          // commit
+  std::string Tag;                             // tag
+  std::string CopyFrom;                        // copy from
+  Config config;                               // config (named in lower case: `Config` is the type)
+  std::string UserChrome;                      // userChrome
+  std::string UserContent;                     // userContent
+  std::string UserJS;                          // user.js
+  std::vector<std::string> Assets;             // assets
+  RunCommands Run;                             // run
+  std::string Message;                         // message
+  std::vector<std::string> Addons;             // addons
 
   // The theme's name: `name` lower-cased, else the last element of a download
   // address on the default Git host, lower-cased, else empty.
@@ -71,7 +72,7 @@ struct Manifest {
 Manifest DefaultManifest();
 
 struct ManifestLoad {
-  Manifest manifest;           // complete on success; what was read on failure
+  Manifest manifest;  // complete on success; what was read on failure
   std::optional<Error> error;
 };
 

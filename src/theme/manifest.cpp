@@ -1,0 +1,32 @@
+#include "theme/manifest.h"
+
+#include "base/text.h"
+#include "state/settings.h"
+
+namespace velum {
+
+Manifest DefaultManifest() {
+  Manifest m;
+  m.config["toolkit.legacyUserProfileCustomizations.stylesheets"] = ConfigValue::Boolean(true);
+  return m;
+}
+
+std::string Manifest::Name() const {
+  if (!ExplicitName.empty()) return ToLowerSimple(ExplicitName);
+  std::string host = DefaultGitHostBase();
+  if (!host.empty() && host.back() == '/') host.pop_back();
+  if (DownloadAt.rfind(host, 0) == 0) {
+    size_t slash = DownloadAt.rfind('/');
+    return ToLowerSimple(slash == std::string::npos ? DownloadAt : DownloadAt.substr(slash + 1));
+  }
+  return "";
+}
+
+std::vector<std::string> Manifest::AvailableVariants() const {
+  std::vector<std::string> names;
+  names.reserve(Variants.size());
+  for (const auto& [name, variant] : Variants) names.push_back(name);
+  return names;
+}
+
+}  // namespace velum

@@ -1,0 +1,231 @@
+// Reading velum.yaml (and the catalog's manifests) into a Manifest.
+#include <exception>
+#include <string_view>
+
+#include <yaml-cpp/yaml.h>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "platform/fs.h"
+#include "state/dirs.h"
+#include "theme/manifest.h"
+#include "theme/version_warning.h"
+#include "theme/yaml_values.h"
+
+namespace velum {
+
+namespace {
+
+// The text fields of a manifest and of a variant, by YAML key.
+constexpr std::pair<std::string_view, std::string Manifest::*> kManifestTexts[] = {
+    {"name", &Manifest::ExplicitName},
+    {"description", &Manifest::Description},
+    {"by", &Manifest::Author},
+    {"firefox", &Manifest::FirefoxVersion},
+    {"download", &Manifest::DownloadAt},
+    {"branch", &Manifest::Branch},
+    {"commit", &Manifest::Commit},
+    {"tag", &Manifest::Tag},
+    {"copy from", &Manifest::CopyFrom},
+    {"userChrome", &Manifest::UserChrome},
+    {"userContent", &Manifest::UserContent},
+    {"user.js", &Manifest::UserJS},
+    {"message", &Manifest::Message},
+};
+
+constexpr std::pair<std::string_view, std::string Variant::*> kVariantTexts[] = {
+    {"name", &Variant::Name},
+    {"message", &Variant::Message},
+    {"repository", &Variant::Repository},
+    {"branch", &Variant::Branch},
+    {"commit", &Variant::Commit},
+    {"tag", &Variant::Tag},
+    {"userChrome", &Variant::UserChrome},
+    {"userContent", &Variant::UserContent},
+    {"user.js", &Variant::UserJS},
+    {"description", &Variant::Description},
+};
+
+Status readText(const YAML::Node& node, std::string& field) {
+  Result<std::string> text = YamlText(node);
+  if (!text.ok()) return text.error();
+  field = std::move(*text);
+  return {};
+}
+
+Status readTextList(const YAML::Node& node, std::vector<std::string>& field) {
+  Result<std::vector<std::string>> items = YamlTextList(node);
+  if (!items.ok()) return items.error();
+  field = std::move(*items);
+  return {};
+}
+
+Status readRun(const YAML::Node& node, RunCommands& run) {
+  if (node.IsNull()) {
+    run = {};
+    return {};
+  }
+  if (!node.IsMap()) return YamlKindError(node, "run");
+  for (const auto& entry : node) {
+    if (!entry.first.IsScalar()) continue;
+    const std::string& key = entry.first.Scalar();
+    if (key == "before") {
+      if (Status s = readText(entry.second, run.Before); !s.ok()) return s;
+    } else if (key == "after") {
+      if (Status s = readText(entry.second, run.After); !s.ok()) return s;
+    }
+  }
+  return {};
+}
+
+template <typename Record, size_t N>
+bool findText(const std::pair<std::string_view, std::string Record::*> (&table)[N],
+              const std::string& key, Record& record, std::string*& field) {
+  for (const auto& [name, member] : table) {
+    if (key == name) {
+      field = &(record.*member);
+      return true;
+    }
+  }
+  return false;
+}
+
+Status readVariant(const YAML::Node& node, Variant& variant) {
+  if (node.IsNull()) {
+    variant = {};
+    return {};
+  }
+  if (!node.IsMap()) return YamlKindError(node, "variant");
+  for (const auto& entry : node) {
+    if (!entry.first.IsScalar()) continue;  // keys we do not know
+    const std::string& key = entry.first.Scalar();
+    const YAML::Node& value = entry.second;
+    std::string* text = nullptr;
+    Status s;
+    if (findText(kVariantTexts, key, variant, text)) {
+      s = readText(value, *text);
+    } else if (key == "config") {
+      s = YamlReadConfig(value, variant.config);
+    } else if (key == "assets") {
+      s = readTextList(value, variant.Assets);
+    } else if (key == "addons") {
+      s = readTextList(value, variant.Addons);
+    } else if (key == "run") {
+      s = readRun(value, variant.Run);
+    }
+    if (!s.ok()) return s;
+  }
+  return {};
+}
+
+Status readVariants(const YAML::Node& node, std::map<std::string, Variant>& variants) {
+  if (node.IsNull()) {
+    variants.clear();
+    return {};
+  }
+  if (!node.IsMap()) return YamlKindError(node, "map[string]variant");
+  for (const auto& entry : node) {
+    Result<std::string> key = YamlText(entry.first);
+    if (!key.ok()) return key.error();
+    Variant variant;
+    if (Status s = readVariant(entry.second, variant); !s.ok()) return s;
+    variants[*key] = std::move(variant);
+  }
+  return {};
+}
+
+// Fills the manifest from the document, field by field in the file's order;
+// stops at the first value of the wrong kind.
+Status readManifest(const YAML::Node& root, Manifest& m) {
+  if (root.IsNull()) return {};
+  if (!root.IsMap()) return YamlKindError(root, "manifest");
+  for (const auto& entry : root) {
+    if (!entry.first.IsScalar()) continue;  // keys we do not know
+    const std::string& key = entry.first.Scalar();
+    const YAML::Node& value = entry.second;
+    std::string* text = nullptr;
+    Status s;
+    if (findText(kManifestTexts, key, m, text)) {
+      s = readText(value, *text);
+    } else if (key == "velum") {
+      Result<int64_t> version = YamlInteger(value);
+      if (version.ok()) m.VelumVersion = *version;
+      if (!version.ok()) s = version.error();
+    } else if (key == "variants") {
+      s = readVariants(value, m.Variants);
+    } else if (key == "os") {
+      s = YamlReadTextMap(value, m.OSNames);
+    } else if (key == "config") {
+      s = YamlReadConfig(value, m.config);
+    } else if (key == "assets") {
+      s = readTextList(value, m.Assets);
+    } else if (key == "addons") {
+      s = readTextList(value, m.Addons);
+    } else if (key == "run") {
+      s = readRun(value, m.Run);
+    }
+    if (!s.ok()) return s;
+  }
+  return {};
+}
+
+Status parseManifest(const std::string& text, Manifest& m) {
+  try {
+    return readManifest(YAML::Load(text), m);
+  } catch (const YAML::Exception& e) {
+    if (e.mark.is_null()) return Error(e.msg);
+    return Errorf("line %d: %s", e.mark.line + 1, e.msg);
+  } catch (const std::exception& e) {
+    return Error(e.what());
+  }
+}
+
+// Names and variant names become folder names in the cache: they must not
+// climb out of it.
+bool climbsOut(const std::string& name) {
+  for (const std::string& piece : Split(name, "/")) {
+    if (piece == "..") return true;
+    if constexpr (kPathSeparator != '/') {
+      for (const std::string& inner : Split(piece, std::string(1, kPathSeparator))) {
+        if (inner == "..") return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ManifestLoad LoadManifest(const std::string& path) {
+  Result<std::string> text = ReadFile(path);
+  if (!text.ok()) return {Manifest{}, Errorf("while reading manifest %s: %w", path, text.error())};
+
+  ManifestLoad out{DefaultManifest(), std::nullopt};
+  Manifest& m = out.manifest;
+  m.Raw = std::move(*text);
+  Status parsed = parseManifest(m.Raw, m);
+
+  WarnAboutManifestVersion(m.VelumVersion);
+
+  std::string name = m.Name();
+  if (name == ".download" || climbsOut(name)) {
+    out.error = Errorf("invalid theme name %q", name);
+    return out;
+  }
+  for (auto& [key, variant] : m.Variants) {
+    if (key == "_" || climbsOut(key)) {
+      out.error = Errorf("invalid variant name %q", key);
+      return out;
+    }
+    variant.Name = key;
+  }
+  m.CurrentVariantName = "_";
+  if (!parsed.ok()) {
+    out.error = Errorf("while parsing manifest %s: %w", path, parsed.error());
+    return out;
+  }
+  m.DownloadedTo = CacheDir({name, "_"});
+  return out;
+}
+
+}  // namespace velum

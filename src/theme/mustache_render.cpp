@@ -1,0 +1,76 @@
+// The Mustache renderer shared by path templates and hook commands.
+#include <exception>
+
+#include <kainjow/mustache.hpp>
+
+#include "base/format.h"
+#include "theme/templates.h"
+
+namespace velum {
+
+namespace {
+
+std::string escapeHTML(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&#34;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The renderer takes a tag with nothing inside ("{{}}", "{{ }}", "{{#}}")
+// for a variable without a name; such a tag is a mistake in the template.
+// Checked while the delimiters are the usual braces.
+std::string emptyTagError(const std::string& templ) {
+  size_t pos = 0;
+  while ((pos = templ.find("{{", pos)) != std::string::npos) {
+    bool triple = templ.compare(pos, 3, "{{{") == 0;
+    size_t start = pos + (triple ? 3 : 2);
+    size_t end = templ.find(triple ? "}}}" : "}}", start);
+    if (end == std::string::npos) return "";  // the renderer reports it
+    std::string contents = templ.substr(start, end - start);
+    size_t first = contents.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && contents[first] == '=') return "";  // new delimiters
+    if (first != std::string::npos && !triple &&
+        std::string("#^/&>").find(contents[first]) != std::string::npos) {
+      first = contents.find_first_not_of(" \t\r\n", first + 1);
+    }
+    bool comment = !triple && first != std::string::npos && contents[first] == '!';
+    if (first == std::string::npos && !comment) return Sprintf("Empty tag at %d", pos);
+    pos = end + (triple ? 3 : 2);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string RenderMustache(const std::string& templ,
+                           const std::map<std::string, std::string>& values) {
+  if (std::string err = emptyTagError(templ); !err.empty()) return err;
+  try {
+    kainjow::mustache::mustache renderer(templ);
+    if (!renderer.is_valid()) return renderer.error_message();
+    renderer.set_custom_escape(escapeHTML);
+    // An empty value is left out, so that a section on it is skipped and an
+    // inverted section shown, as for a missing one.
+    kainjow::mustache::data context = kainjow::mustache::data::type::object;
+    for (const auto& [name, value] : values) {
+      if (!value.empty()) context.set(name, value);
+    }
+    std::string out = renderer.render(context);
+    if (!renderer.is_valid()) return renderer.error_message();
+    return out;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+}  // namespace velum
