@@ -1,25 +1,345 @@
 #include "platform/terminal.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "platform/terminal_keys.h"
 
 namespace velum {
 
+namespace {
+
+constexpr const char* kReset = "\x1b[0m";
+constexpr const char* kBold = "\x1b[1m";
+constexpr const char* kCyan = "\x1b[36m";
+constexpr const char* kGreen = "\x1b[32m";
+constexpr const char* kRed = "\x1b[31m";
+constexpr const char* kDim = "\x1b[2m";
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+
+// How long to wait for the rest of an escape sequence before taking a lone
+// ESC as the Escape key.
+constexpr int kSequenceWaitMs = 50;
+// At most this many choices are shown at once; the list scrolls.
+constexpr size_t kMaxPageSize = 10;
+
+void writeAll(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+struct WindowSize {
+  size_t cols = 80;
+  size_t rows = 24;
+};
+
+WindowSize windowSize() {
+  WindowSize size;
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) == 0) {
+    if (ws.ws_col > 0) size.cols = ws.ws_col;
+    if (ws.ws_row > 0) size.rows = ws.ws_row;
+  }
+  return size;
+}
+
+// The terminal of standard input in raw mode (no echo, no line buffering,
+// Ctrl-C as a key) for the lifetime of the value; the previous settings and
+// the cursor are restored however the prompt ends.
+class RawTerminal {
+ public:
+  RawTerminal() {
+    std::fflush(stdout);
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    struct termios raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  ~RawTerminal() {
+    if (cursorHidden_) writeAll(kShowCursor);
+    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+
+  bool active() const { return active_; }
+  void hideCursor() {
+    writeAll(kHideCursor);
+    cursorHidden_ = true;
+  }
+
+  // The next key; EndOfInput when standard input ends or fails.
+  Key readKey() {
+    while (true) {
+      if (!pending_.empty()) {
+        if (auto key = DecodeKey(pending_, true)) return take(*key);
+        if (!readable(kSequenceWaitMs)) return take(*DecodeKey(pending_, false));
+      }
+      char buf[256];
+      ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        Key end;
+        end.kind = KeyKind::EndOfInput;
+        return end;
+      }
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  Key take(const Key& key) {
+    pending_.erase(0, key.length);
+    return key;
+  }
+  static bool readable(int timeoutMs) {
+    struct pollfd fd {};
+    fd.fd = STDIN_FILENO;
+    fd.events = POLLIN;
+    while (true) {
+      int rc = poll(&fd, 1, timeoutMs);
+      if (rc < 0 && errno == EINTR) continue;
+      return rc > 0;
+    }
+  }
+
+  struct termios saved_ {};
+  bool active_ = false;
+  bool cursorHidden_ = false;
+  std::string pending_;
+};
+
+// Terminal rows a text takes at the given width.
+size_t rowsOf(std::string_view text, size_t cols) {
+  size_t rows = 0;
+  for (const auto& line : Split(text, "\n")) {
+    size_t width = DisplayWidth(line);
+    rows += width == 0 ? 1 : (width + cols - 1) / cols;
+  }
+  return rows;
+}
+
+// Draws frames in place: each frame replaces the previous one.
+class Painter {
+ public:
+  void draw(const std::string& frame) {
+    std::string out;
+    if (rows_ > 0) {
+      out += "\r";
+      if (rows_ > 1) out += "\x1b[" + std::to_string(rows_ - 1) + "A";
+      out += "\x1b[J";
+    }
+    out += frame;
+    writeAll(out);
+    rows_ = rowsOf(frame, windowSize().cols);
+  }
+  // Replaces the last frame with a final line and moves below it.
+  void finish(const std::string& line) {
+    draw(line);
+    writeAll("\n");
+    rows_ = 0;
+  }
+
+ private:
+  size_t rows_ = 0;
+};
+
+std::string question(const std::string& message) {
+  return std::string(kGreen) + kBold + "?" + kReset + " " + kBold + message + kReset;
+}
+
+std::string answered(const std::string& message, const std::string& answer) {
+  std::string line = question(message);
+  if (!answer.empty()) line += std::string(" ") + kCyan + answer + kReset;
+  return line;
+}
+
+std::optional<bool> parseYesNo(const std::string& input) {
+  std::string answer = TrimSpace(input);
+  for (auto& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (answer == "y" || answer == "yes") return true;
+  if (answer == "n" || answer == "no") return false;
+  return std::nullopt;
+}
+
+// The list prompts' state and drawing.
+struct ChoiceList {
+  const std::string& message;
+  const std::vector<std::string>& choices;
+  bool multiple;
+  bool vimMode;
+  size_t cursor = 0;
+  size_t top = 0;
+  std::vector<bool> chosen;
+
+  std::string frame() {
+    size_t page =
+        std::min({choices.size(), kMaxPageSize, std::max<size_t>(windowSize().rows, 4) - 2});
+    if (cursor < top) top = cursor;
+    if (cursor >= top + page) top = cursor + 1 - page;
+    std::string hint = multiple ? "space to choose, enter to confirm" : "enter to choose";
+    hint = (vimMode ? "[↑/↓ or k/j to move, " : "[↑/↓ to move, ") + hint + "]";
+    std::string out = question(message) + " " + kDim + hint + kReset;
+    for (size_t i = top; i < top + page; ++i) {
+      out += "\n";
+      bool here = i == cursor;
+      out += here ? std::string(kCyan) + "❯ " : std::string("  ");
+      if (multiple) {
+        out += chosen[i] ? std::string(kGreen) + "◉" + (here ? kCyan : kReset) : std::string("◯");
+        out += " ";
+      }
+      out += choices[i];
+      if (here) out += kReset;
+    }
+    return out;
+  }
+
+  // Moves, toggles; true when the key ends the prompt (answer in `confirmed`).
+  bool handle(const Key& key, bool& confirmed) {
+    bool up = key.kind == KeyKind::Up || (vimMode && key.kind == KeyKind::Char && key.ch == 'k');
+    bool down =
+        key.kind == KeyKind::Down || (vimMode && key.kind == KeyKind::Char && key.ch == 'j');
+    if (up) {
+      cursor = cursor == 0 ? choices.size() - 1 : cursor - 1;
+    } else if (down) {
+      cursor = cursor + 1 == choices.size() ? 0 : cursor + 1;
+    } else if (key.kind == KeyKind::Home) {
+      cursor = 0;
+    } else if (key.kind == KeyKind::End) {
+      cursor = choices.size() - 1;
+    } else if (multiple && key.kind == KeyKind::Char && key.ch == ' ') {
+      chosen[cursor] = !chosen[cursor];
+    } else if (key.kind == KeyKind::Enter) {
+      confirmed = true;
+      return true;
+    } else if (key.kind == KeyKind::Interrupt || key.kind == KeyKind::EndOfInput) {
+      confirmed = false;
+      return true;
+    }
+    return false;
+  }
+};
+
+// Runs a list prompt; nothing when it was interrupted.
+std::optional<ChoiceList> runChoices(const std::string& message,
+                                     const std::vector<std::string>& choices, bool multiple,
+                                     bool vimMode) {
+  if (choices.empty() || !StdinIsTerminal()) return std::nullopt;
+  RawTerminal terminal;
+  if (!terminal.active()) return std::nullopt;
+  terminal.hideCursor();
+  ChoiceList list{
+      message, choices, multiple, vimMode, 0, 0, std::vector<bool>(choices.size(), false)};
+  Painter painter;
+  painter.draw(list.frame());
+  while (true) {
+    bool confirmed = false;
+    if (list.handle(terminal.readKey(), confirmed)) {
+      if (!confirmed) {
+        painter.finish(answered(message, ""));
+        return std::nullopt;
+      }
+      std::string answer;
+      if (multiple) {
+        for (size_t i = 0; i < choices.size(); ++i) {
+          if (!list.chosen[i]) continue;
+          if (!answer.empty()) answer += ", ";
+          answer += choices[i];
+        }
+      } else {
+        answer = choices[list.cursor];
+      }
+      painter.finish(answered(message, answer));
+      return list;
+    }
+    painter.draw(list.frame());
+  }
+}
+
+}  // namespace
+
 bool StdinIsTerminal() {
-  return isatty(0) == 1;
+  return isatty(STDIN_FILENO) == 1;
 }
 
 bool AskYesNo(const std::string& message, bool defaultYes) {
-  return defaultYes;
+  if (!StdinIsTerminal()) return defaultYes;
+  RawTerminal terminal;
+  if (!terminal.active()) return defaultYes;
+  std::string prompt =
+      question(message) + " " + kDim + (defaultYes ? "(Y/n)" : "(y/N)") + kReset + " ";
+  std::string input;
+  std::string complaint;
+  Painter painter;
+  painter.draw(prompt);
+  while (true) {
+    Key key = terminal.readKey();
+    switch (key.kind) {
+      case KeyKind::Char: AppendRune(input, key.ch); break;
+      case KeyKind::Backspace:
+        // Remove the last character (a whole UTF-8 sequence).
+        while (!input.empty()) {
+          bool lead = (static_cast<unsigned char>(input.back()) & 0xC0) != 0x80;
+          input.pop_back();
+          if (lead) break;
+        }
+        break;
+      case KeyKind::Interrupt:
+      case KeyKind::EndOfInput: painter.finish(answered(message, "")); return defaultYes;
+      case KeyKind::Enter: {
+        std::optional<bool> answer =
+            TrimSpace(input).empty() ? std::optional<bool>(defaultYes) : parseYesNo(input);
+        if (answer) {
+          painter.finish(answered(message, *answer ? "Yes" : "No"));
+          return *answer;
+        }
+        complaint = std::string(kRed) + "✘ " + kReset + QuoteText(input) +
+                    " is not a valid answer, please type y or n" + "\n";
+        input.clear();
+        break;
+      }
+      default: continue;
+    }
+    painter.draw(complaint + prompt + input);
+  }
 }
 
 std::string AskSelect(const std::string& message, const std::vector<std::string>& choices,
                       bool vimMode) {
-  return "";
+  auto list = runChoices(message, choices, false, vimMode);
+  if (!list) return "";
+  return choices[list->cursor];
 }
 
 std::vector<std::string> AskMultiSelect(const std::string& message,
                                         const std::vector<std::string>& choices, bool vimMode) {
-  return {};
+  auto list = runChoices(message, choices, true, vimMode);
+  std::vector<std::string> out;
+  if (!list) return out;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (list->chosen[i]) out.push_back(choices[i]);
+  }
+  return out;
 }
 
 }  // namespace velum

@@ -1,0 +1,38 @@
+// Decoding the bytes a terminal sends in raw mode into key presses.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace velum {
+
+enum class KeyKind {
+  Char,  // a printable character (space included), in `ch`
+  Enter,
+  Backspace,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  Interrupt,   // Ctrl-C
+  EndOfInput,  // Ctrl-D
+  Escape,
+  Unknown,  // anything else (other control characters, unknown sequences)
+};
+
+struct Key {
+  KeyKind kind = KeyKind::Unknown;
+  char32_t ch = 0;    // KeyKind::Char
+  size_t length = 0;  // bytes taken from the input
+};
+
+// The key at the start of `bytes` (not empty). Nothing when the bytes begin a
+// longer sequence that is not complete yet and `more` says further bytes may
+// still come; with `more` false an incomplete sequence is decoded as what it
+// can be (a lone ESC is Escape).
+std::optional<Key> DecodeKey(std::string_view bytes, bool more);
+
+}  // namespace velum

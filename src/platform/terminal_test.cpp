@@ -1,0 +1,223 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "platform/terminal_keys.h"
+#include "support/pty.h"
+
+namespace velum {
+namespace {
+
+using testing::PtyRun;
+using testing::PtyStep;
+using testing::RunInPty;
+
+TEST(DecodeKeyTest, Table) {
+  struct Case {
+    std::string bytes;
+    bool more;
+    KeyKind kind;
+    size_t length;
+    char32_t ch = 0;
+  } cases[] = {
+      {"\x1b[A", true, KeyKind::Up, 3},        {"\x1b[B", true, KeyKind::Down, 3},
+      {"\x1bOA", true, KeyKind::Up, 3},        {"\x1b[C", true, KeyKind::Right, 3},
+      {"\x1b[1~", true, KeyKind::Home, 4},     {"\x1b[4~", true, KeyKind::End, 4},
+      {"\x1b[5~x", true, KeyKind::Unknown, 4}, {"\x1b", false, KeyKind::Escape, 1},
+      {"\x1bx", true, KeyKind::Escape, 1},     {"\x03", true, KeyKind::Interrupt, 1},
+      {"\x04", true, KeyKind::EndOfInput, 1},  {"\r", true, KeyKind::Enter, 1},
+      {"\r\n", true, KeyKind::Enter, 2},       {"\n", true, KeyKind::Enter, 1},
+      {"\x7f", true, KeyKind::Backspace, 1},   {"\x08", true, KeyKind::Backspace, 1},
+      {"jk", true, KeyKind::Char, 1, U'j'},    {" ", true, KeyKind::Char, 1, U' '},
+      {"é", true, KeyKind::Char, 2, U'é'},     {"\xc3", false, KeyKind::Unknown, 1},
+      {"\xff", true, KeyKind::Unknown, 1},     {"\x01", true, KeyKind::Unknown, 1},
+  };
+  for (const auto& c : cases) {
+    auto key = DecodeKey(c.bytes, c.more);
+    ASSERT_TRUE(key.has_value()) << QuoteText(c.bytes);
+    EXPECT_EQ(key->kind, c.kind) << QuoteText(c.bytes);
+    EXPECT_EQ(key->length, c.length) << QuoteText(c.bytes);
+    if (c.kind == KeyKind::Char) {
+      EXPECT_EQ(key->ch, c.ch) << QuoteText(c.bytes);
+    }
+  }
+}
+
+TEST(DecodeKeyTest, IncompleteSequencesWaitForMore) {
+  for (std::string bytes : {"\x1b", "\x1b[", "\x1b[1", "\xc3", "\xe2\x9d"}) {
+    EXPECT_FALSE(DecodeKey(bytes, true).has_value()) << QuoteText(bytes);
+    EXPECT_TRUE(DecodeKey(bytes, false).has_value()) << QuoteText(bytes);
+  }
+}
+
+// Standard input from /dev/null for the lifetime of the value.
+class NoTerminal {
+ public:
+  NoTerminal() : saved_(dup(0)) {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    close(null);
+  }
+  ~NoTerminal() {
+    dup2(saved_, 0);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(PromptTest, WithoutTerminalTheDefaultIsTakenAtOnce) {
+  NoTerminal noTerminal;
+  EXPECT_FALSE(StdinIsTerminal());
+  EXPECT_TRUE(AskYesNo("Go?", true));
+  EXPECT_FALSE(AskYesNo("Go?", false));
+  EXPECT_EQ(AskSelect("Pick", {"a", "b"}, false), "");
+  EXPECT_TRUE(AskMultiSelect("Pick", {"a", "b"}, true).empty());
+}
+
+// Whether the terminal is back in its usual (line-buffered, echoing) mode.
+std::string terminalMode() {
+  struct termios t {};
+  if (tcgetattr(0, &t) != 0) return "no terminal";
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG) ? "restored" : "raw";
+}
+
+PtyRun askYesNo(bool defaultYes, std::vector<PtyStep> steps) {
+  return RunInPty(
+      [defaultYes] {
+        bool yes = AskYesNo("Run this command? echo hi", defaultYes);
+        return std::string(yes ? "yes" : "no") + " " + terminalMode();
+      },
+      steps);
+}
+
+TEST(PromptTest, YesNoAnswers) {
+  struct Case {
+    bool defaultYes;
+    std::string keys;
+    std::string want;
+  } cases[] = {
+      {false, "y\r", "yes"},       {false, "YES\r", "yes"}, {false, "Yes\r", "yes"},
+      {true, "n\r", "no"},         {true, "No\r", "no"},    {false, "\r", "no"},
+      {true, "\r", "yes"},         {false, " y \r", "yes"}, {false, "x\x7fy\r", "yes"},
+      {true, "\x03", "yes"},       {false, "\x03", "no"},   {true, "\x04", "yes"},
+      {false, "\x1b[Ay\r", "yes"},
+  };
+  for (const auto& c : cases) {
+    const char* hint = c.defaultYes ? "(Y/n)" : "(y/N)";
+    PtyRun run = askYesNo(c.defaultYes, {{hint, c.keys}});
+    ASSERT_FALSE(run.stalled) << QuoteText(c.keys) << run.screen;
+    EXPECT_EQ(run.result, c.want + " restored") << QuoteText(c.keys) << run.screen;
+    EXPECT_NE(run.screen.find("Run this command? echo hi"), std::string::npos);
+  }
+}
+
+TEST(PromptTest, YesNoAsksAgainAfterAnInvalidAnswer) {
+  PtyRun run = askYesNo(false, {{"(y/N)", "maybe\r"}, {"not a valid answer", "y\r"}});
+  ASSERT_FALSE(run.stalled) << run.screen;
+  EXPECT_EQ(run.result, "yes restored");
+  EXPECT_NE(run.screen.find("\"maybe\" is not a valid answer"), std::string::npos);
+}
+
+TEST(PromptTest, YesNoShowsTheAnswer) {
+  PtyRun run = askYesNo(false, {{"(y/N)", "y\r"}});
+  ASSERT_FALSE(run.stalled);
+  EXPECT_NE(run.screen.find("Yes"), std::string::npos) << run.screen;
+}
+
+const std::vector<std::string> kChoices = {"alpha", "beta", "gamma"};
+
+TEST(PromptTest, SelectAnswers) {
+  struct Case {
+    bool vim;
+    std::string keys;
+    std::string want;
+  } cases[] = {
+      {false, "\r", "alpha"},
+      {false, "\x1b[B\r", "beta"},
+      {false, "\x1b[B\x1b[B\x1b[B\r", "alpha"},  // wraps round
+      {false, "\x1b[A\r", "gamma"},
+      {false, "\x1b[B\x1b[B\x1b[A\r", "beta"},
+      {false, "\x1bOB\r", "beta"},
+      {false, "\x1b[F\r", "gamma"},
+      {true, "j\r", "beta"},
+      {true, "jjk\r", "beta"},
+      {false, "j\r", "alpha"},  // j is only a key in vi mode
+      {false, "\x1b[B\x03", ""},
+      {false, "\x04", ""},
+  };
+  for (const auto& c : cases) {
+    PtyRun run = RunInPty(
+        [&c] { return AskSelect("Pick a profile", kChoices, c.vim) + "|" + terminalMode(); },
+        {{"gamma", c.keys}});
+    ASSERT_FALSE(run.stalled) << QuoteText(c.keys) << run.screen;
+    EXPECT_EQ(run.result, c.want + "|restored") << QuoteText(c.keys);
+    EXPECT_NE(run.screen.find("Pick a profile"), std::string::npos);
+    EXPECT_NE(run.screen.find("❯"), std::string::npos);
+  }
+}
+
+TEST(PromptTest, MultiSelectAnswers) {
+  struct Case {
+    bool vim;
+    std::string keys;
+    std::string want;
+  } cases[] = {
+      {false, "\r", ""},
+      {false, " \r", "alpha"},
+      {false, " \x1b[B\x1b[B \r", "alpha,gamma"},
+      {false, "\x1b[B\x1b[B \x1b[A\x1b[A \r", "alpha,gamma"},  // list order
+      {false, "  \r", ""},                                     // toggled twice
+      {true, "j \r", "beta"},
+      {true, "k \r", "gamma"},
+      {false, " \x03", ""},
+      {false, " \x04", ""},
+  };
+  for (const auto& c : cases) {
+    PtyRun run = RunInPty(
+        [&c] {
+          return Join(AskMultiSelect("Pick profiles", kChoices, c.vim), ",") + "|" + terminalMode();
+        },
+        {{"gamma", c.keys}});
+    ASSERT_FALSE(run.stalled) << QuoteText(c.keys) << run.screen;
+    EXPECT_EQ(run.result, c.want + "|restored") << QuoteText(c.keys);
+    EXPECT_NE(run.screen.find("◯"), std::string::npos);
+  }
+}
+
+TEST(PromptTest, MultiSelectMarksChosenLines) {
+  PtyRun run = RunInPty([] { return Join(AskMultiSelect("Pick", kChoices, false), ","); },
+                        {{"gamma", " "}, {"◉", "\r"}});
+  ASSERT_FALSE(run.stalled) << run.screen;
+  EXPECT_EQ(run.result, "alpha");
+}
+
+TEST(PromptTest, LongListsScroll) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("choice-" + std::to_string(i + 100));
+  std::string keys;
+  for (int i = 0; i < 25; ++i) keys += "\x1b[B";
+  PtyRun run = RunInPty([&many] { return AskSelect("Pick", many, false); },
+                        {{"choice-109", keys}, {"choice-125", "\r"}});
+  ASSERT_FALSE(run.stalled) << run.screen;
+  EXPECT_EQ(run.result, "choice-125");
+  // The first frame (before the first redraw) shows only a page of the list.
+  std::string first = run.screen.substr(0, run.screen.find("\x1b[J"));
+  EXPECT_NE(first.find("choice-109"), std::string::npos);
+  EXPECT_EQ(first.find("choice-110"), std::string::npos);
+}
+
+TEST(PromptTest, EmptyChoiceListAsksNothing) {
+  PtyRun run = RunInPty([] { return AskSelect("Pick", {}, false) + "|"; }, {});
+  EXPECT_EQ(run.result, "|");
+  EXPECT_EQ(run.screen.find("Pick"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velum
