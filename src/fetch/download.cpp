@@ -1,0 +1,61 @@
+#include "fetch/download.h"
+
+#include <cstdlib>
+
+#include "console/printers.h"
+#include "fetch/git.h"
+#include "fetch/resolve.h"
+#include "fetch/zip.h"
+#include "platform/fs.h"
+#include "state/dirs.h"
+#include "theme/catalog.h"
+
+namespace velum {
+
+Result<Manifest> Download(const std::string& address, const std::string& kind,
+                          const std::optional<Manifest>& manifest) {
+  d("typ is %s", kind);
+  if (manifest) {
+    d("manifest is provided");
+    d("checking if theme is in cache @ %s", manifest->DownloadedTo);
+    if (IsDirectory(manifest->DownloadedTo)) {
+      d("skipped downloading of %s [%s#%s]", address, manifest->Name(),
+        manifest->CurrentVariantName);
+      return *manifest;
+    }
+  }
+
+  std::string area = CacheDir({".download"});
+  if (Status st = MakeDirs(area, 0777); !st.ok()) {
+    return Errorf("couldn't create %s: %w", area, st.error());
+  }
+  auto tempDir = MakeTempDir(area);
+  if (!tempDir.ok()) {
+    return Errorf("couldn't create a temporary directory at %s: %w", area, tempDir.error());
+  }
+
+  Result<Manifest> result = Error("unexpected URL type");
+  if (kind == kKindGit) {
+    result = DownloadRepository(address, *tempDir, CacheDir(), manifest);
+    if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
+  } else if (kind == kKindBare) {
+    auto catalog = LoadThemeCatalog(ConfigDir({"themes"}));
+    if (!catalog.ok()) return Errorf("while : %w", catalog.error());
+    auto entry = catalog->Lookup(address);
+    if (!entry.ok()) return entry.error();
+    result = Download(entry->DownloadAt, kKindGit, *entry);
+    if (!result.ok()) return Errorf("from catalog: %w", result.error());
+  } else if (kind == kKindWebsite) {
+    result = DownloadFromZip(address, *tempDir, CacheDir(), manifest);
+    if (!result.ok()) return Errorf("couldn't use the zip file at %s: %w", address, result.error());
+  } else {
+    WriteErr("internal error: unexpected URL type\n");
+    std::abort();
+  }
+
+  Manifest downloaded = std::move(result).value();
+  downloaded.DownloadedTo = CacheDir({downloaded.Name(), downloaded.CurrentVariantName});
+  return downloaded;
+}
+
+}  // namespace velum

@@ -1,0 +1,31 @@
+// Bringing a theme that lives in a Git repository into the cache, and the
+// branch, commit and tag switches done in a clone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "platform/process.h"
+#include "theme/manifest.h"
+
+namespace velum {
+
+// Runs git (found on PATH) with the arguments in `workdir` (empty: the
+// current folder), output and errors captured together. Git never asks on the
+// terminal: a repository that wants a user name fails instead of waiting.
+ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir = "");
+
+// Clones `address` into `tempDir`, reads its velum.yaml unless `manifest` is
+// given, checks out the branch, commit and tag the manifest asks for and
+// moves the clone to the manifest's DownloadedTo (replacing an older copy).
+Result<Manifest> DownloadRepository(const std::string& address, const std::string& tempDir,
+                                    const std::string& cacheDir,
+                                    const std::optional<Manifest>& manifest = std::nullopt);
+
+Status SwitchGitBranch(const std::string& branch, const std::string& folder);
+Status SwitchGitCommit(const std::string& commit, const std::string& folder);
+Status SwitchGitTag(const std::string& tag, const std::string& folder);
+
+}  // namespace velum

@@ -1,0 +1,127 @@
+#include "fetch/resolve.h"
+
+#include <re2/re2.h>
+
+#include <memory>
+
+#include "console/printers.h"
+#include "fetch/curl_loader.h"
+#include "fetch/git.h"
+#include "state/settings.h"
+
+namespace velum {
+
+namespace {
+
+const RE2& shorthandPattern() {
+  static const RE2 re(R"(^\w+/\w+$)");
+  return re;
+}
+
+const RE2& hostQualifiedPattern() {
+  static const RE2 re(R"(^\w+\.\w+/.*$)");
+  return re;
+}
+
+bool isAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Acceptable as an absolute request target: "scheme:..." or "/...", without
+// control characters.
+bool isRequestTarget(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) return false;
+  }
+  if (text.empty()) return false;
+  if (text[0] == '/') return true;
+  if (!isAlpha(text[0])) return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ':') return true;
+    if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+// Every "%" outside the query starts a two-digit hexadecimal escape.
+bool escapesWellFormed(const std::string& text) {
+  size_t fragment = text.find('#');
+  size_t query = text.find('?');
+  if (query > fragment) query = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (query != std::string::npos && i > query && i < fragment) continue;
+    if (text[i] != '%') continue;
+    if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return false;
+    i += 2;
+  }
+  return true;
+}
+
+bool hasPart(const CurlApi& curl, CURLU* url, CURLUPart part) {
+  char* value = nullptr;
+  CURLUcode rc = curl.url_get(url, part, &value, 0);
+  bool present = rc == CURLUE_OK && value && value[0] != '\0';
+  if (value) curl.free(value);
+  return present;
+}
+
+// Whether the text is a valid URL; an error only when libcurl, which parses
+// it, cannot be loaded.
+Result<bool> checkURL(const std::string& text) {
+  if (!isRequestTarget(text) || !escapesWellFormed(text)) return false;
+  auto curl = LoadCurl();
+  if (!curl.ok()) return curl.error();
+  const CurlApi& api = **curl;
+  std::unique_ptr<CURLU, void (*)(CURLU*)> url(api.url(), api.url_cleanup);
+  if (!url) return Error("couldn't parse a URL: out of memory");
+  if (api.url_set(url.get(), CURLUPART_URL, text.c_str(),
+                  CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK) {
+    return false;
+  }
+  return hasPart(api, url.get(), CURLUPART_SCHEME) && hasPart(api, url.get(), CURLUPART_HOST);
+}
+
+}  // namespace
+
+bool isValidURL(const std::string& text) {
+  auto valid = checkURL(text);
+  if (!valid.ok()) d("%s", valid.error().text());
+  return valid.ok() && *valid;
+}
+
+bool isURLClonable(const std::string& address) {
+  ProcessResult r = RunGit({"ls-remote", address});
+  if (r.ok()) return true;
+  if (r.started && r.exitStatus == 128) return false;
+  warn("could not determine clonability of %s: while running git-ls-remote: %w: %s\n", address,
+       r.error(), r.output);
+  return false;
+}
+
+Result<ResolvedURL> ResolveURL(const std::string& text) {
+  std::string address;
+  if (RE2::FullMatch(text, shorthandPattern())) {
+    address = DefaultGitHostBase() + text;
+    if (!isURLClonable(address)) return Errorf("%s is not clonable. Make sure it exists", address);
+  } else if (RE2::FullMatch(text, hostQualifiedPattern())) {
+    address = "https://" + text;
+    auto valid = checkURL(address);
+    if (!valid.ok()) return valid.error();
+    if (!*valid) return Errorf("%q is not a valid URL", address);
+  } else {
+    auto valid = checkURL(text);
+    if (!valid.ok()) return valid.error();
+    if (!*valid) return ResolvedURL{text, kKindBare};
+    address = text;
+  }
+  return ResolvedURL{address, isURLClonable(address) ? kKindGit : kKindWebsite};
+}
+
+}  // namespace velum

@@ -1,0 +1,165 @@
+#include "fetch/resolve.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/git_server.h"
+#include "support/testing.h"
+
+namespace velum {
+namespace {
+
+using namespace velum::testing;
+using ::testing::HasSubstr;
+
+TEST(IsValidURL, Cases) {
+  struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"https://github.com/owner/repo", true},
+      {"http://127.0.0.1:8080/theme.zip", true},
+      {"git://127.0.0.1:9418/owner/repo", true},
+      {"ftp://files.example.com/x", true},
+      {"https://example.com/a%20b", true},
+      {"https://example.com/a b", true},
+      {"https://example.com/x?q=%zz", true},  // the query is not checked
+      {"https://example.com/%zz", false},
+      {"https://example.com/x#%z", false},
+      {"https://example.com:80x/", false},
+      {"https://exa mple.com/", false},
+      {"https://", false},
+      {"file:///etc/passwd", false},
+      {"mailto:someone@example.com", false},
+      {"/abs/path", false},
+      {"owner/my-repo", false},
+      {"example.com/theme", false},
+      {"C:\\Users\\me\\theme", false},
+      {"https://example.com/a\tb", false},
+      {"https://example.com/a\x7f", false},
+      {"1http://example.com/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isValidURL(c.text), c.valid) << c.text;
+}
+
+// A stand-in for git on PATH: records its arguments and GIT_TERMINAL_PROMPT
+// in a log, prints "git says" and exits with the given status.
+struct FakeGit {
+  TempDir dir;
+  std::string log = dir / "log";
+  explicit FakeGit(int status) {
+    WriteTextFile(dir / "bin/git", "#!/bin/sh\necho \"$* prompt=$GIT_TERMINAL_PROMPT\" >> " + log +
+                                       "\necho 'git says'\nexit " + std::to_string(status) + "\n");
+    chmod((dir / "bin/git").c_str(), 0755);
+  }
+  std::string bin() const { return dir / "bin"; }
+  std::string calls() const { return ReadTextFile(log); }
+};
+
+TEST(ResolveURL, WithGitAnswering) {
+  struct {
+    std::string text;
+    int gitStatus;
+    std::string address, kind, error, calls;
+    bool warns;
+  } cases[] = {
+      // A shorthand is listed twice.
+      {"owner/repo", 0, "https://git.test/owner/repo", "git", "",
+       "ls-remote https://git.test/owner/repo prompt=0\n"
+       "ls-remote https://git.test/owner/repo prompt=0\n",
+       false},
+      {"owner/missing", 128, "", "",
+       "https://git.test/owner/missing is not clonable. Make sure it exists",
+       "ls-remote https://git.test/owner/missing prompt=0\n", false},
+      {"example.com/theme.zip", 128, "https://example.com/theme.zip", "website", "",
+       "ls-remote https://example.com/theme.zip prompt=0\n", false},
+      {"example.com/%zz", 0, "", "", "\"https://example.com/%zz\" is not a valid URL", "", false},
+      {"https://host.test/x/y", 0, "https://host.test/x/y", "git", "",
+       "ls-remote https://host.test/x/y prompt=0\n", false},
+      // Other failures warn and count as not clonable.
+      {"https://host.test/x.zip", 2, "https://host.test/x.zip", "website", "",
+       "ls-remote https://host.test/x.zip prompt=0\n", true},
+      {"owner/my-repo", 0, "owner/my-repo", "bare", "", "", false},
+      {"a.b.c/x", 0, "a.b.c/x", "bare", "", "", false},
+      {"nord", 0, "nord", "bare", "", "", false},
+  };
+  for (const auto& c : cases) {
+    FakeGit git(c.gitStatus);
+    ScopedEnv path("PATH", git.bin() + ":/usr/bin:/bin");
+    ScopedEnv host("VELUM_GIT_HOST", "https://git.test");
+    CaptureOutput capture;
+    auto r = ResolveURL(c.text);
+    std::string out = capture.Stdout();
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().text();
+      EXPECT_EQ(r->address, c.address);
+      EXPECT_EQ(r->kind, c.kind);
+    } else {
+      ASSERT_FALSE(r.ok()) << c.text;
+      EXPECT_EQ(r.error().text(), c.error);
+    }
+    EXPECT_EQ(git.calls(), c.calls) << c.text;
+    if (c.warns) {
+      EXPECT_THAT(out, HasSubstr("could not determine clonability of " + c.address +
+                                 ": while running git-ls-remote: exit status 2: git says\n\n\n"));
+    } else {
+      EXPECT_EQ(out, "") << c.text;
+    }
+  }
+}
+
+TEST(ResolveURL, WithoutGit) {
+  TempDir empty;
+  ScopedEnv path("PATH", empty.path());
+  ScopedEnv host("VELUM_GIT_HOST", "https://git.test/");
+  {
+    CaptureOutput capture;
+    auto r = ResolveURL("owner/repo");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(), "https://git.test/owner/repo is not clonable. Make sure it exists");
+    EXPECT_THAT(capture.Stdout(), HasSubstr("could not determine clonability of "
+                                            "https://git.test/owner/repo: while running "
+                                            "git-ls-remote: exec: \"git\": executable file not "
+                                            "found in $PATH: \n"));
+  }
+  {
+    CaptureOutput capture;
+    auto r = ResolveURL("https://host.test/theme.zip");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->kind, "website");
+  }
+  {
+    CaptureOutput capture;
+    auto r = ResolveURL("nord");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->kind, "bare");
+    EXPECT_EQ(capture.Stdout(), "");
+  }
+}
+
+TEST(ResolveURL, AgainstGitDaemon) {
+  GitServer server;
+  ASSERT_TRUE(server.running());
+  server.Commit("owner/theme", {{"velum.yaml", "name: t\n"}});
+  ScopedEnv host("VELUM_GIT_HOST", server.Base());
+  auto r = ResolveURL("owner/theme");
+  ASSERT_TRUE(r.ok()) << r.error().text();
+  EXPECT_EQ(r->address, server.Url("owner/theme"));
+  EXPECT_EQ(r->kind, "git");
+  // A full URL comes back exactly as typed.
+  auto full = ResolveURL(server.Url("owner/theme"));
+  ASSERT_TRUE(full.ok());
+  EXPECT_EQ(full->address, server.Url("owner/theme"));
+  EXPECT_EQ(full->kind, "git");
+  CaptureOutput capture;
+  auto missing = ResolveURL("owner/nothing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().text(),
+            server.Url("owner/nothing") + " is not clonable. Make sure it exists");
+  EXPECT_EQ(capture.Stdout(), "");
+}
+
+}  // namespace
+}  // namespace velum

@@ -1,0 +1,107 @@
+#include "fetch/unzip.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "platform/fs.h"
+
+namespace velum {
+
+namespace {
+
+constexpr uint8_t kUnixCreators[] = {ZIP_OPSYS_UNIX, ZIP_OPSYS_MACINTOSH, ZIP_OPSYS_OS_X};
+
+std::string zipErrorText(zip_error_t* error) {
+  return zip_error_strerror(error);
+}
+
+// An absolute name or one with a ".." element.
+bool climbs(const std::string& name) {
+  std::string slashed = ReplaceAll(name, std::string(1, kPathSeparator), "/");
+  if (slashed.starts_with("/")) return true;
+  for (const std::string& part : Split(slashed, "/")) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+// Permission bits for a file entry.
+mode_t fileMode(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return 0666;
+  for (uint8_t unix : kUnixCreators) {
+    if (opsys == unix && (attributes >> 16) != 0) return (attributes >> 16) & 0777;
+  }
+  if (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_WINDOWS_NTFS || opsys == ZIP_OPSYS_VFAT) {
+    return (attributes & 0x01) ? 0444 : 0666;  // the read-only attribute
+  }
+  return 0666;
+}
+
+Result<std::string> readEntry(zip_t* archive, zip_uint64_t index, const std::string& name) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive, index, 0, &st) != 0) {
+    return Errorf("%s: %s", name, zipErrorText(zip_get_error(archive)));
+  }
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive, index, 0),
+                                                         zip_fclose);
+  if (!file) return Errorf("%s: %s", name, zipErrorText(zip_get_error(archive)));
+  std::string data;
+  char buffer[65536];
+  while (true) {
+    zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+    if (n < 0) return Errorf("%s: %s", name, zipErrorText(zip_file_get_error(file.get())));
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> Unzip(const std::string& archive, const std::string& destination) {
+  int code = 0;
+  std::unique_ptr<zip_t, void (*)(zip_t*)> zip(zip_open(archive.c_str(), ZIP_RDONLY, &code),
+                                               zip_discard);
+  if (!zip) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zipErrorText(&error);
+    zip_error_fini(&error);
+    return Errorf("open %s: %s", archive, text);
+  }
+
+  std::string root = CleanPath(destination) + kPathSeparator;
+  std::vector<std::string> paths;
+  zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    auto index = static_cast<zip_uint64_t>(i);
+    const char* rawName = zip_get_name(zip.get(), index, ZIP_FL_ENC_RAW);
+    if (!rawName) return Error(zipErrorText(zip_get_error(zip.get())));
+    std::string name = rawName;
+    std::string path = JoinPaths(destination, name);
+    if (climbs(name) || !path.starts_with(root)) return Errorf("%s: illegal file path", path);
+    paths.push_back(path);
+
+    if (name.ends_with("/")) {
+      if (Status st = MakeDirs(path, 0777); !st.ok()) return st.error();
+      continue;
+    }
+    if (Status st = MakeDirs(DirName(path), 0777); !st.ok()) return st.error();
+    auto data = readEntry(zip.get(), index, name);
+    if (!data.ok()) return data.error();
+    // A link entry's data is the link's target; it is written as plain text.
+    if (Status st = WriteFile(path, *data, fileMode(zip.get(), index)); !st.ok()) {
+      return st.error();
+    }
+  }
+  return paths;
+}
+
+}  // namespace velum

@@ -1,0 +1,172 @@
+#include "support/http_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
+namespace velum::testing {
+
+namespace {
+
+std::string standardReason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 410: return "Gone";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+void writeAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// The request head (up to the empty line), waiting at most five seconds for
+// each piece.
+std::string readHead(int fd) {
+  std::string head;
+  char buf[4096];
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    head.append(buf, static_cast<size_t>(n));
+  }
+  return head;
+}
+
+}  // namespace
+
+HttpServer::HttpServer() {
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  bool ok = listenFd_ >= 0 &&
+            bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(listenFd_, 16) == 0 &&
+            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
+            pipe2(stopPipe_, O_CLOEXEC) == 0;
+  EXPECT_TRUE(ok) << "couldn't start the HTTP server: " << std::strerror(errno);
+  if (!ok) return;
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+HttpServer::~HttpServer() {
+  if (thread_.joinable()) {
+    char c = 'x';
+    (void)!write(stopPipe_[1], &c, 1);
+    thread_.join();
+  }
+  for (int fd : {listenFd_, stopPipe_[0], stopPipe_[1]}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+std::string HttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void HttpServer::Serve(const std::string& path, HttpResponse response) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = std::move(response);
+}
+
+void HttpServer::ServeBody(const std::string& path, const std::optional<std::string>& contentType,
+                           const std::string& body, int status) {
+  HttpResponse r;
+  r.status = status;
+  if (contentType) r.headers.emplace_back("Content-Type", *contentType);
+  r.body = body;
+  Serve(path, std::move(r));
+}
+
+void HttpServer::Redirect(const std::string& path, const std::string& location, int status) {
+  HttpResponse r;
+  r.status = status;
+  r.headers.emplace_back("Location", location);
+  Serve(path, std::move(r));
+}
+
+std::vector<std::string> HttpServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void HttpServer::serve() {
+  while (true) {
+    std::array<pollfd, 2> fds{pollfd{listenFd_, POLLIN, 0}, pollfd{stopPipe_[0], POLLIN, 0}};
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if (fds[0].revents & POLLIN) {
+      int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      handle(fd);
+      shutdown(fd, SHUT_WR);
+      close(fd);
+    }
+  }
+}
+
+void HttpServer::handle(int fd) {
+  std::string head = readHead(fd);
+  std::string line = head.substr(0, head.find("\r\n"));
+  size_t sp1 = line.find(' ');
+  size_t sp2 = line.find(' ', sp1 == std::string::npos ? 0 : sp1 + 1);
+  if (sp1 == std::string::npos || sp2 == std::string::npos) return;
+  std::string method = line.substr(0, sp1);
+  std::string path = line.substr(sp1 + 1, sp2 - sp1 - 1);
+
+  HttpResponse response;
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(method + " " + path);
+    auto it = routes_.find(path);
+    if (it != routes_.end()) {
+      response = it->second;
+    } else {
+      response.status = 404;
+      response.headers.emplace_back("Content-Type", "text/plain");
+      response.body = "not found\n";
+    }
+  }
+  std::string reason = response.reason.value_or(standardReason(response.status));
+  std::string out = "HTTP/1.1 " + std::to_string(response.status);
+  if (!reason.empty()) out += " " + reason;
+  out += "\r\n";
+  for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+  out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  out += "Connection: close\r\n\r\n";
+  if (method != "HEAD") out += response.body;
+  writeAll(fd, out);
+}
+
+}  // namespace velum::testing

@@ -1,0 +1,62 @@
+// A small HTTP/1.1 server for tests, on 127.0.0.1, answering GET and HEAD from
+// a table of canned responses.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velum::testing {
+
+struct HttpResponse {
+  int status = 200;
+  // Sent after the code on the status line; nothing means the standard
+  // phrase, an empty text means none at all ("HTTP/1.1 404").
+  std::optional<std::string> reason;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+class HttpServer {
+ public:
+  // Listens on a free port of 127.0.0.1 and serves from a thread of its own.
+  HttpServer();
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT" followed by the path.
+  std::string Url(const std::string& path) const;
+
+  // Answers requests for the path (query included, as sent) with the
+  // response; HEAD gets the same headers without the body. Unknown paths
+  // get 404.
+  void Serve(const std::string& path, HttpResponse response);
+  // A body with a Content-Type header (none when contentType is nothing).
+  void ServeBody(const std::string& path, const std::optional<std::string>& contentType,
+                 const std::string& body, int status = 200);
+  // A redirect to `location` (a path or a full address).
+  void Redirect(const std::string& path, const std::string& location, int status = 302);
+
+  // The requests received so far, as "METHOD PATH".
+  std::vector<std::string> Requests() const;
+
+ private:
+  void serve();
+  void handle(int fd);
+
+  int listenFd_ = -1;
+  int stopPipe_[2] = {-1, -1};
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::map<std::string, HttpResponse> routes_;
+  std::vector<std::string> requests_;
+};
+
+}  // namespace velum::testing
