@@ -1,0 +1,23 @@
+// Turns the inline nodes of a parsed Markdown block into a styled run.
+#pragma once
+
+#include <string>
+
+#include "console/markdown_style.h"
+#include "console/markdown_wrap.h"
+
+struct cmark_node;
+
+namespace velum {
+
+// The inline content of a block node (paragraph, heading, table cell) in
+// `style` (SGR parameters added to the base colour).
+InlineRun BuildInlineRun(cmark_node* block, const MarkdownStyle& palette, const std::string& style);
+
+// The plain text of a node's inline content (text and code literals).
+std::string InlinePlainText(cmark_node* node);
+
+// Gives every piece of a run `style` underneath its own.
+InlineRun RestyleRun(const InlineRun& run, const std::string& style);
+
+}  // namespace velum
