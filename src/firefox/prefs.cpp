@@ -1,0 +1,51 @@
+#include <re2/re2.h>
+
+#include <nlohmann/json.hpp>
+
+#include "firefox/version.h"
+
+namespace velum {
+
+namespace {
+
+// The text a decoded preference value stands for.
+std::string valueText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number()) return ShortestReal(value.get<double>());
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return value.dump();
+}
+
+}  // namespace
+
+Result<std::string> ValueOfUserPrefCall(const std::string& prefsText, const std::string& name) {
+  // One user_pref("NAME", VALUE); call per line. Blanks are matched as
+  // spaces and tabs only, so that no match runs over a line break.
+  const std::string blanks = R"([\t\f\r ]*)";
+  RE2::Options options;
+  options.set_log_errors(false);
+  const RE2 call("(?m)^" + blanks + R"(user_pref\(")" + RE2::QuoteMeta(name) + "\"" + blanks + "," +
+                     blanks + R"((.+)\))" + blanks + ";?" + blanks + "$",
+                 options);
+  if (!call.ok()) return Errorf("while building the expression for %q: %s", name, call.error());
+
+  // The last call wins, as it does when Firefox reads the file.
+  std::optional<std::string> raw;
+  re2::StringPiece groups[2];
+  size_t pos = 0;
+  while (pos <= prefsText.size() &&
+         call.Match(prefsText, pos, prefsText.size(), RE2::UNANCHORED, groups, 2)) {
+    raw = std::string(groups[1]);
+    pos = static_cast<size_t>(groups[0].data() - prefsText.data()) + groups[0].size();
+    if (groups[0].empty()) ++pos;
+  }
+  if (!raw) return Errorf("key %q not found", name);
+
+  try {
+    return valueText(nlohmann::json::parse(*raw));
+  } catch (const nlohmann::json::exception& e) {
+    return Errorf("while intepreting value %q: %w", *raw, Error(e.what()));
+  }
+}
+
+}  // namespace velum

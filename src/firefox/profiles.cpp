@@ -1,0 +1,49 @@
+#include "firefox/profiles.h"
+
+#include <cstdlib>
+
+#include "base/paths.h"
+#include "console/markup.h"
+#include "console/printers.h"
+
+namespace velum {
+
+std::string FirefoxProfile::FullName() const {
+  return BaseName(Path);
+}
+
+std::string FirefoxProfile::String() const {
+  return expandMarkup(Sprintf("[bold]%s [reset][dim](%s)", Name, ID));
+}
+
+FmtArg ToFmtArg(const FirefoxProfile& profile) {
+  return FmtArg(profile.String());
+}
+
+FirefoxProfile FirefoxProfileFromPath(const std::string& path) {
+  FirefoxProfile profile;
+  profile.Path = path;
+  std::string folder = BaseName(path);
+  size_t dot = folder.find('.');
+  if (dot == std::string::npos) {
+    // Only a folder typed by the user can lack the dot; it is all ID then.
+    profile.ID = folder;
+  } else {
+    profile.ID = folder.substr(0, dot);
+    profile.Name = folder.substr(dot + 1);
+  }
+  return profile;
+}
+
+FirefoxProfile FirefoxProfileFromDisplayString(const std::string& display,
+                                               const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    FirefoxProfile profile = FirefoxProfileFromPath(path);
+    if (profile.String() == display) return profile;
+  }
+  d("while searching for %s in %v", display, paths);
+  WriteErr("internal error: can't get profile from display string\n");
+  std::abort();
+}
+
+}  // namespace velum
