@@ -1,0 +1,95 @@
+#include "install/assets.h"
+
+#include <unordered_set>
+
+#include "base/paths.h"
+#include "console/printers.h"
+#include "install/glob.h"
+#include "platform/fs.h"
+#include "theme/templates.h"
+
+namespace velum {
+
+Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std::string& osName,
+                                             const Variant& variant,
+                                             const std::string& profilePath) {
+  std::vector<std::string> paths;
+  for (const auto& pattern : manifest.Assets) {
+    std::string glob = CleanPath(JoinPaths(
+        manifest.DownloadedTo, RenderFileTemplate(pattern, osName, variant, manifest.OSNames)));
+    auto matches = Glob(glob);
+    if (!matches.ok()) {
+      return Errorf("while getting all matches of glob %s: %w", glob, matches.error());
+    }
+    if (matches->empty()) {
+      if (glob.find('*') != std::string::npos) {
+        return Errorf("glob pattern %s matches no files", glob);
+      }
+      return Errorf("file %s not found", glob);
+    }
+    for (auto& m : *matches) paths.push_back(std::move(m));
+  }
+  return paths;
+}
+
+Result<std::string> DestinationPathOfAsset(const Manifest& manifest, const std::string& asset,
+                                           const std::string& profilePath,
+                                           const std::string& osName, const Variant& variant) {
+  const std::string& root = manifest.DownloadedTo;
+  // Containment is decided on whole path elements: "/themes/x_evil" is not
+  // inside "/themes/x".
+  if (!IsInsidePath(asset, root)) {
+    return Errorf("asset %q is outside of the theme's root %q", asset, root);
+  }
+  std::string copyFrom = CleanPath(JoinPaths(
+      root, CleanPath(RenderFileTemplate(manifest.CopyFrom, osName, variant, manifest.OSNames))));
+  if (!IsInsidePath(copyFrom, root)) {
+    return Errorf("copy from %q is outside of the theme's root %q", copyFrom, root);
+  }
+  auto rel = RelativePath(copyFrom, asset);
+  if (!rel) {
+    return Errorf("couldn't make %s relative to %s: %w", asset, copyFrom,
+                  Error(Sprintf("can't make %s relative to %s", asset, copyFrom)));
+  }
+  std::string dest = JoinPaths(profilePath, "chrome", *rel);
+  if (!IsInsidePath(dest, profilePath) || CleanPath(dest) == CleanPath(profilePath)) {
+    return Errorf("asset %q would be written to %q, outside of the profile folder %q", asset, dest,
+                  profilePath);
+  }
+  return dest;
+}
+
+Status InstallAssets(const Manifest& manifest, const std::string& osName, const Variant& variant,
+                     const std::string& profilePath) {
+  auto paths = AssetsPaths(manifest, osName, variant, profilePath);
+  if (!paths.ok()) return Errorf("while gathering assets: %w", paths.error());
+  d("gathered %d asset(s)", paths->size());
+
+  std::unordered_set<std::string> madeFolders;
+  for (const auto& path : *paths) {
+    auto kind = StatPath(path);
+    if (!kind.ok()) return Errorf("couldn't check file %s: %w", path, kind.error());
+    if (*kind == FileKind::Directory) continue;
+    auto data = ReadFile(path);
+    if (!data.ok()) return Errorf("while reading %s: %w", path, data.error());
+    auto dest = DestinationPathOfAsset(manifest, path, profilePath, osName, variant);
+    if (!dest.ok()) {
+      WriteErr(dest.error().text() + "\n");
+      continue;
+    }
+    std::string parent = DirName(*dest);
+    if (!madeFolders.contains(parent)) {
+      Status made = MakeDirs(parent, 0700);
+      if (!made.ok()) {
+        return Errorf("couldn't create parent directories for %s: %w", *dest, made.error());
+      }
+      madeFolders.insert(parent);
+    }
+    Status written = WriteFile(*dest, *data, 0700);
+    if (!written.ok()) return Errorf("while writing to %s: %w", *dest, written.error());
+    d("wrote %s", *dest);
+  }
+  return {};
+}
+
+}  // namespace velum
