@@ -1,0 +1,10 @@
+// prefs.js text -> the value of one preference.
+#include "firefox/version.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace velum;
+  auto value = ValueOfUserPrefCall(fuzz::Text(data, size), "browser.startup.homepage_override.mstone");
+  if (value.ok()) NewFirefoxVersion(*value);
+  return 0;
+}
