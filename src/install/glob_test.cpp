@@ -1,7 +1,6 @@
 #include "install/glob.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,6 +11,7 @@ namespace {
 
 using testing::TempDir;
 using testing::WriteTextFile;
+namespace fs = std::filesystem;
 
 TEST(MatchGlobElementTest, Table) {
   struct Case {
@@ -68,8 +68,8 @@ class GlobTreeTest : public ::testing::Test {
                           "icons/sub/c.svg", "chrome/x.css", "chrome/icons/y.svg"}) {
       WriteTextFile(dir_ / f, f);
     }
-    ASSERT_EQ(symlink("icons", (dir_ / "link").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", (dir_ / "dangling.css").c_str()), 0);
+    fs::create_directory_symlink("icons", dir_ / "link");
+    fs::create_symlink("nowhere", dir_ / "dangling.css");
   }
 
   // The matches of a pattern under the tree, relative to it.
@@ -149,7 +149,7 @@ TEST_F(GlobTreeTest, MalformedPatternIsAnErrorEvenWithoutMatches) {
 TEST(GlobTest, LinkCycleIsNotFollowedRoundAndRound) {
   TempDir dir;
   WriteTextFile(dir / "d/f", "");
-  ASSERT_EQ(symlink("..", (dir / "d/up").c_str()), 0);
+  fs::create_directory_symlink("..", dir / "d/up");
   auto got = Glob(dir / "**");
   ASSERT_TRUE(got.ok());
   std::vector<std::string> want = {dir / "d", dir / "d/f", dir / "d/up"};
@@ -159,11 +159,11 @@ TEST(GlobTest, LinkCycleIsNotFollowedRoundAndRound) {
 TEST(GlobTest, RelativePatternAndEmptyPattern) {
   TempDir dir;
   WriteTextFile(dir / "x/y.css", "");
-  std::string old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  std::string old = fs::current_path();
+  fs::current_path(dir.path());
   auto got = Glob("x/*.css");
   auto empty = Glob("");
-  std::filesystem::current_path(old);
+  fs::current_path(old);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(*got, std::vector<std::string>{"x/y.css"});
   ASSERT_TRUE(empty.ok());

@@ -1,8 +1,6 @@
 #include "install/hooks.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "base/format.h"
 #include "platform/process.h"
@@ -97,13 +95,11 @@ TEST_F(HooksTest, DecliningRunsNothing) {
 
 TEST_F(HooksTest, WithoutATerminalTheAnswerIsNo) {
   std::string marker = dir_ / "ran";
-  int saved = dup(0);
-  int null = open("/dev/null", O_RDONLY);
-  dup2(null, 0);
-  close(null);
-  auto r = run("touch " + marker);
-  dup2(saved, 0);
-  close(saved);
+  Result<std::string> r = std::string();
+  {
+    testing::NoTerminalInput noTerminal;
+    r = run("touch " + marker);
+  }
   EXPECT_EQ(outcome(r), "ok:");
   EXPECT_FALSE(PathExists(marker));
 }

@@ -1,6 +1,5 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -55,25 +54,8 @@ TEST(DecodeKeyTest, IncompleteSequencesWaitForMore) {
   }
 }
 
-// Standard input from /dev/null for the lifetime of the value.
-class NoTerminal {
- public:
-  NoTerminal() : saved_(dup(0)) {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    close(null);
-  }
-  ~NoTerminal() {
-    dup2(saved_, 0);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
 TEST(PromptTest, WithoutTerminalTheDefaultIsTakenAtOnce) {
-  NoTerminal noTerminal;
+  testing::NoTerminalInput noTerminal;
   EXPECT_FALSE(StdinIsTerminal());
   EXPECT_TRUE(AskYesNo("Go?", true));
   EXPECT_FALSE(AskYesNo("Go?", false));

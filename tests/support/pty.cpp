@@ -147,4 +147,15 @@ PtyRun RunInPty(const std::function<std::string()>& body, const std::vector<PtyS
   return run;
 }
 
+NoTerminalInput::NoTerminalInput() : saved_(dup(0)) {
+  int null = open("/dev/null", O_RDONLY);
+  dup2(null, 0);
+  close(null);
+}
+
+NoTerminalInput::~NoTerminalInput() {
+  dup2(saved_, 0);
+  close(saved_);
+}
+
 }  // namespace velum::testing

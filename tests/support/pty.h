@@ -26,4 +26,17 @@ struct PtyRun {
 // stops the run (stalled).
 PtyRun RunInPty(const std::function<std::string()>& body, const std::vector<PtyStep>& steps);
 
+// Standard input read from /dev/null for the lifetime of the value (so that
+// no terminal is attached, even when the tests run from one).
+class NoTerminalInput {
+ public:
+  NoTerminalInput();
+  ~NoTerminalInput();
+  NoTerminalInput(const NoTerminalInput&) = delete;
+  NoTerminalInput& operator=(const NoTerminalInput&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace velum::testing
