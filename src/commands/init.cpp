@@ -1,9 +1,60 @@
 #include "commands/init.h"
 
+#include "base/paths.h"
+#include "base/version.h"
+#include "console/printers.h"
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "state/settings.h"
+
 namespace velum {
 
+std::string getCurrentRepoRemote() {
+  ProcessResult run = RunProcess(
+      {.program = "git", .args = {"config", "--get", "remote.origin.url"}, .captureStderr = false});
+  if (!run.ok()) {
+    warn("Could not get the current git remote origin's URL. Leaving repository entry blank.\n");
+    return "";
+  }
+  std::string url = run.output;
+  if (url.ends_with("\n")) url.pop_back();
+  return url;
+}
+
+std::string ManifestSkeleton(const std::string& name, const std::string& download) {
+  return Sprintf("velum: %d\n", VersionMajor) + "\n" +  //
+         "name: " + name + "\n" +                       //
+         "download: " + download + "\n" +               //
+         "\n" +                                         //
+         "userChrome: userChrome.css\n" +               //
+         "userContent: userContent.css\n" +             //
+         "user.js: user.js\n" +                         //
+         "assets:\n" +                                  //
+         "  - chrome/**\n";
+}
+
 Status RunCommandInit(const Options& options) {
-  return Error("the init command is not available yet");
+  auto cwd = WorkingDir();
+  if (!cwd.ok()) return Errorf("could not get working directory: %w", cwd.error());
+
+  std::string remote = getCurrentRepoRemote();
+  if (remote.ends_with(".git")) remote.resize(remote.size() - 4);
+
+  std::string host = DefaultGitHostBase();
+  host.pop_back();  // without its final "/"
+  std::string name;
+  if (remote.find(host) != std::string::npos) {
+    name = remote.substr(remote.rfind('/') + 1);
+  } else {
+    name = BaseName(*cwd);
+  }
+
+  std::string text = ManifestSkeleton(name, remote.empty() ? "# TODO" : remote);
+  if (Status s = WriteFile(JoinPaths(*cwd, "velum.yaml"), text, 0700); !s.ok()) {
+    return Errorf("while writing the manifest: %w", s.error());
+  }
+  return {};
 }
 
 }  // namespace velum

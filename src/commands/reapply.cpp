@@ -1,9 +1,54 @@
 #include "commands/reapply.h"
 
+#include "base/paths.h"
+#include "base/version.h"
+#include "commands/use.h"
+#include "console/printers.h"
+#include "firefox/profiles.h"
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "state/dirs.h"
+#include "state/registry.h"
+
 namespace velum {
 
+namespace {
+
+// The profile folder as an absolute path, so that the use command installs
+// into the very folder that was listed.
+std::string absolute(const std::string& path) {
+  if (IsAbsolutePath(path)) return path;
+  auto cwd = WorkingDir();
+  return cwd.ok() ? JoinPaths(*cwd, path) : path;
+}
+
+}  // namespace
+
 Status RunCommandReapply(const Options& options) {
-  return Error("the reapply command is not available yet");
+  std::optional<std::string> profilesDir;
+  if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
+  auto paths = ProfilePaths(OSName(), profilesDir);
+  if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
+
+  auto text = ReadFile(ConfigDir({"currently.yaml"}));
+  if (!text.ok()) return Errorf("while reading current themes list: %w", text.error());
+  const auto current = DecodeRegistry(*text);
+
+  for (const auto& path : *paths) {
+    FirefoxProfile profile = FirefoxProfileFromPath(path);
+    auto found = current.find(BaseName(path));
+    if (found == current.end()) {
+      lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
+          profile.String());
+      continue;
+    }
+    const std::string& theme = found->second;
+    lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", theme, profile.String());
+    Options use = ParseCommandLineOrExit(
+        {"use", theme, "--profiles", absolute(path), "--skip-manifest-source"}, VersionString);
+    if (Status s = RunCommandUse(use, 1); !s.ok()) return s;
+  }
+  return {};
 }
 
 }  // namespace velum

@@ -189,6 +189,20 @@ RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& optio
   return spawnAndWait(argv, environmentWith(extra), options.cwd, options.input);
 }
 
+std::string StripAnsi(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < text.size() && !(text[j] >= 0x40 && text[j] <= 0x7e)) ++j;
+      i = j;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 RunResult RunShell(const std::string& command, const std::string& cwd) {
   return spawnAndWait({"bash", "-c", command}, environmentWith({}), cwd, "");
 }

@@ -81,6 +81,9 @@ std::string SourceDir();
 // Runs the velum binary with the arguments, no terminal attached.
 RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options);
 
+// The text without its ANSI escape sequences (colours, cursor movement).
+std::string StripAnsi(const std::string& text);
+
 // Runs a shell command line through bash -c; returns its exit status and output.
 RunResult RunShell(const std::string& command, const std::string& cwd = "");
 

@@ -1,0 +1,300 @@
+// The use command from the first step to the last, against a local git
+// daemon, with fixture profiles.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/git_server.h"
+#include "support/testing.h"
+#include "support/velum_terminal.h"
+
+namespace velum {
+namespace {
+
+using namespace velum::testing;
+
+const char* kDuskManifest = R"(name: Dusk
+by: nightowl
+tag: v1.0
+description: A *calm* theme for late evenings.
+userChrome: userChrome.css
+userContent: userContent.css
+user.js: user.js
+config:
+  browser.x: 3
+assets:
+  - icons/**
+message: Enjoy **dusk**.
+variants:
+  dark:
+    userChrome: dark/userChrome.css
+  nightly:
+    branch: nightly
+)";
+
+// A home folder, a profiles folder with profiles, and a git server holding
+// the theme owner/dusk.
+class UseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(git.running());
+    git.Commit("owner/dusk", {{"velum.yaml", kDuskManifest},
+                              {"userChrome.css", "/* main chrome */\n"},
+                              {"userContent.css", "/* content */\n"},
+                              {"dark/userChrome.css", "/* dark chrome */\n"},
+                              {"user.js", "// theme prefs\n"},
+                              {"icons/a.svg", "<svg/>"},
+                              {"icons/sub/b.png", "png"}});
+    git.Tag("owner/dusk", "v1.0");
+    git.Commit("owner/dusk", {{"userChrome.css", "/* nightly chrome */\n"}}, "nightly");
+  }
+
+  std::string profile(const std::string& name, const std::string& version = "128.0") {
+    std::string path = profiles / name;
+    WriteTextFile(path + "/prefs.js", "user_pref(\"browser.startup.homepage_override.mstone\", \"" +
+                                          version + "\");\n");
+    return path;
+  }
+
+  RunOptions run() { return {.home = home.path(), .env = {{"VELUM_GIT_HOST", git.Base()}}}; }
+
+  GitServer git;
+  TempDir home;
+  TempDir profiles;
+};
+
+TEST_F(UseTest, OneProfileFromStartToEnd) {
+  std::string p = profile("abcd1234.default-release");
+  WriteTextFile(p + "/chrome/userChrome.css", "/* the user's own */");
+  WriteTextFile(p + "/user.js", "// the user's prefs\n");
+
+  auto r = RunVelum({"use", "owner/dusk", "dark", "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::string out = StripAnsi(r.out);
+  EXPECT_TRUE(
+      out.starts_with("• Resolving the theme's name\n"
+                      "• Downloading the theme\n"
+                      "\n"
+                      "Installing dusk v1.0 by nightowl\n"
+                      "\n"
+                      "│"))
+      << out;
+  EXPECT_NE(out.find("\n\n• Backing up the chrome/ folder\n• Installing the theme\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("calm"), std::string::npos);
+  EXPECT_NE(out.find("Enjoy"), std::string::npos);
+
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* dark chrome */\n");
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userContent.css"), "/* content */\n");
+  EXPECT_EQ(ReadTextFile(p + "/chrome/icons/a.svg"), "<svg/>");
+  EXPECT_EQ(ReadTextFile(p + "/chrome/icons/sub/b.png"), "png");
+  EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* the user's own */");
+  EXPECT_EQ(ReadTextFile(p + "/user.js.bak"), "// the user's prefs\n");
+  EXPECT_EQ(ReadTextFile(p + "/user.js"),
+            "// theme prefs\n\nuser_pref(\"browser.x\", 3);\n"
+            "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);");
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            "abcd1234.default-release: owner/dusk\n");
+  EXPECT_TRUE(PathExists(home / ".cache/velum/dusk/_/velum.yaml"));
+  struct stat st {};
+  ASSERT_EQ(stat((p + "/chrome").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(UseTest, SeveralProfilesGetHeadingsAndDeeperSteps) {
+  profile("aaaaaaaa.one");
+  profile("bbbbbbbb.two");
+  WriteTextFile(profiles / "profiles.ini", "");
+  auto r = RunVelum({"use", "owner/dusk", "dark", "-a", "--profiles-dir", profiles.path(),
+                     "--skip-manifest-source"},
+                    run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("• Getting profiles\n• Selecting all profiles\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("• With profile aaaaaaaa.one\n"
+                     "  • Backing up the chrome/ folder\n"
+                     "  • Installing the theme\n"
+                     "• With profile bbbbbbbb.two\n"
+                     "  • Backing up the chrome/ folder\n"
+                     "  • Installing the theme\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            "aaaaaaaa.one: owner/dusk\nbbbbbbbb.two: owner/dusk\n");
+}
+
+TEST_F(UseTest, BranchVariantIsDownloadedIntoItsOwnFolderOnce) {
+  git.Commit("owner/night", {{"velum.yaml",
+                              "name: dusk\nuserChrome: userChrome.css\n"
+                              "variants:\n  nightly:\n    branch: nightly\n"},
+                             {"userChrome.css", "/* main chrome */\n"}});
+  git.Commit("owner/night", {{"userChrome.css", "/* nightly chrome */\n"}}, "nightly");
+  std::string p = profile("abcd1234.default");
+  auto first = RunVelum({"use", "owner/night", "nightly", "--profiles", p}, run());
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(StripAnsi(first.out).find("• Downloading the variant\n"), std::string::npos);
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* nightly chrome */\n");
+  EXPECT_TRUE(PathExists(home / ".cache/velum/dusk/nightly/.git"));
+
+  auto again =
+      RunVelum({"use", "owner/night", "nightly", "--profiles", p},
+               {.home = home.path(), .env = {{"VELUM_GIT_HOST", git.Base()}, {"DEBUG", "1"}}});
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("skipped downloading of"), std::string::npos) << again.out;
+  // The earlier chrome folder became the backup.
+  EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* nightly chrome */\n");
+}
+
+TEST_F(UseTest, FailureNamesTheStepAndKeepsEarlierProfiles) {
+  git.Commit("owner/broken", {{"velum.yaml", "name: broken\nuserChrome: missing.css\n"}});
+  std::string p = profile("abcd1234.default");
+  WriteTextFile(p + "/chrome/mine.css", "keep me");
+  auto r = RunVelum({"use", "owner/broken", "--profiles", p}, run());
+  EXPECT_EQ(r.status, 1);
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("Woops! An error occured:\n\n• couldn't install userChrome.css\n"
+                     "  • while reading " +
+                     home.path() + "/.cache/velum/broken/_/missing.css\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(ReadTextFile(p + "/chrome.bak/mine.css"), "keep me");
+  EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml") &&
+               ReadTextFile(home / ".config/velum/currently.yaml").find("abcd1234") !=
+                   std::string::npos);
+}
+
+TEST_F(UseTest, PromptsChooseProfilesVariantAndRunHooks) {
+  git.Commit("owner/hooked",
+             {{"velum.yaml",
+               "name: hooked\nuserChrome: c.css\nrun:\n  before: echo before {{firefox_version}}\n"
+               "  after: printf 'a\\nb'\nvariants:\n  blue: {}\n  red: {}\n"},
+              {"c.css", "c"}});
+  std::string p = profile("abcd1234.default", "91.0");
+  profile("bbbbbbbb.other");
+  auto r = RunVelumInTerminal({"use", "owner/hooked", "--profiles-dir", profiles.path()}, run(),
+                              {{"Show the manifest source?", "n\r"},
+                               {"Select profiles", " \r"},
+                               {"Install variant", std::string(kKeyDown) + kKeyEnter},
+                               {"echo before 91.0", "y\r"},
+                               {"printf", "y\r"}});
+  ASSERT_EQ(r.status, 0) << r.stalled << "\n" << r.output;
+  std::string out = StripAnsi(r.output);
+  EXPECT_NE(out.find("\r\n  before 91.0\r\n\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n  a\r\n  b\r\n\r\n"), std::string::npos) << out;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "c");
+  EXPECT_FALSE(PathExists(profiles / "bbbbbbbb.other/chrome"));
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            "abcd1234.default: owner/hooked\n");
+}
+
+TEST_F(UseTest, NothingSelectedEndsQuietly) {
+  profile("abcd1234.default");
+  auto r = RunVelumInTerminal(
+      {"use", "owner/dusk", "--profiles-dir", profiles.path(), "--skip-manifest-source"}, run(),
+      {{"Select profiles", kKeyEnter}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(PathExists(profiles / "abcd1234.default/chrome"));
+}
+
+TEST_F(UseTest, AddonsOpenInFirefoxProfileByProfile) {
+  git.Commit("owner/addons",
+             {{"velum.yaml",
+               "name: addons\naddons:\n  - https://a.example/1\n  - https://a.example/2\n"}});
+  std::string a = profile("aaaaaaaa.a"), b = profile("bbbbbbbb.b");
+  TempDir bin;
+  WriteTextFile(bin / "firefox", "#!/bin/sh\necho \"$@\" >> " + (bin / "log") + "\n");
+  chmod((bin / "firefox").c_str(), 0755);
+  RunOptions options = run();
+  options.env["PATH"] = bin.path() + ":" + std::getenv("PATH");
+  auto r =
+      RunVelumInTerminal({"use", "owner/addons", "--profiles", a + "," + b}, options,
+                         {{"Show the manifest source?", "\r"},
+                          {"This theme suggests installing 2 addons. Open their pages?", "y\r"}});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadTextFile(bin / "log"),
+            "-profile " + a + " https://a.example/1\n-profile " + a + " https://a.example/2\n" +
+                "-profile " + b + " https://a.example/1\n-profile " + b + " https://a.example/2\n");
+  EXPECT_NE(
+      StripAnsi(r.output).find("• With profile aaaaaaaa.a\r\n  • Opening https://a.example/1\r\n"
+                               "  • Waiting for you to close Firefox\r\n"),
+      std::string::npos)
+      << r.output;
+}
+
+TEST_F(UseTest, CatalogThemeThenReapply) {
+  WriteTextFile(home / ".config/velum/themes/Dusk.yaml",
+                std::string("download: ") + git.Url("owner/dusk") +
+                    "\nname: dusk\nuserChrome: userChrome.css\n");
+  std::string a = profile("aaaaaaaa.a");
+  profile("bbbbbbbb.b");
+  auto used = RunVelum({"use", "dusk", "--profiles", a}, run());
+  ASSERT_EQ(used.status, 0) << used.out;
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* main chrome */\n");
+  WriteTextFile(a + "/chrome/userChrome.css", "changed by hand");
+
+  auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("• Apply theme dusk to profile a (aaaaaaaa)\n"
+                     "  • Resolving the theme's name\n"
+                     "  • Downloading the theme\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  • Backing up the chrome/ folder\n  • Installing the theme\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("• Profile b (bbbbbbbb) has no velum theme applied, skipping.\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* main chrome */\n");
+  EXPECT_EQ(ReadTextFile(a + "/chrome.bak/userChrome.css"), "changed by hand");
+}
+
+TEST_F(UseTest, ReapplyRefreshesAShorthandTheme) {
+  std::string a = profile("aaaaaaaa.a");
+  ASSERT_EQ(RunVelum({"use", "owner/dusk", "dark", "--profiles", a}, run()).status, 0);
+  git.Commit("owner/dusk", {{"velum.yaml", "name: dusk\nuserChrome: userChrome.css\n"},
+                            {"userChrome.css", "/* updated */\n"}});
+  auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* updated */\n");
+}
+
+TEST_F(UseTest, ReapplyWithoutRecordsFails) {
+  auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(StripAnsi(r.out).find("• while reading current themes list\n"), std::string::npos)
+      << r.out;
+}
+
+TEST(InitE2E, SkeletonFromTheGitRemote) {
+  TempDir dir;
+  std::string repo = dir / "MyTheme";
+  ASSERT_EQ(RunShell("git init -q " + repo + " && git -C " + repo +
+                     " remote add origin https://github.com/someone/Fancy-Fox.git")
+                .status,
+            0);
+  auto r = RunVelum({"init"}, {.home = dir.path(), .cwd = repo});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadTextFile(repo + "/velum.yaml"),
+            "velum: 0\n\nname: Fancy-Fox\ndownload: https://github.com/someone/Fancy-Fox\n\n"
+            "userChrome: userChrome.css\nuserContent: userContent.css\nuser.js: user.js\n"
+            "assets:\n  - chrome/**\n");
+
+  std::string plain = dir / "plain-folder";
+  WriteTextFile(plain + "/velum.yaml", "old");
+  auto p = RunVelum(
+      {"init"},
+      {.home = dir.path(), .cwd = plain, .env = {{"GIT_CEILING_DIRECTORIES", dir.path()}}});
+  ASSERT_EQ(p.status, 0);
+  EXPECT_NE(
+      p.out.find(
+          "Could not get the current git remote origin's URL. Leaving repository entry blank.\n"),
+      std::string::npos);
+  EXPECT_EQ(ReadTextFile(plain + "/velum.yaml"),
+            "velum: 0\n\nname: plain-folder\ndownload: # TODO\n\n"
+            "userChrome: userChrome.css\nuserContent: userContent.css\nuser.js: user.js\n"
+            "assets:\n  - chrome/**\n");
+}
+
+}  // namespace
+}  // namespace velum
