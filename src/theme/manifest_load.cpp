@@ -1,8 +1,5 @@
 // Reading velum.yaml (and the catalog's manifests) into a Manifest.
-#include <exception>
 #include <string_view>
-
-#include <yaml-cpp/yaml.h>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -10,11 +7,15 @@
 #include "state/dirs.h"
 #include "theme/manifest.h"
 #include "theme/version_warning.h"
+#include "theme/yaml_tree.h"
 #include "theme/yaml_values.h"
 
 namespace velum {
 
 namespace {
+
+// The variant name of a manifest with no variant chosen.
+constexpr std::string_view kNoVariant = "_";
 
 // The text fields of a manifest and of a variant, by YAML key.
 constexpr std::pair<std::string_view, std::string Manifest::*> kManifestTexts[] = {
@@ -46,33 +47,35 @@ constexpr std::pair<std::string_view, std::string Variant::*> kVariantTexts[] = 
     {"description", &Variant::Description},
 };
 
-Status readText(const YAML::Node& node, std::string& field) {
+Status readText(const YamlNode& node, std::string& field) {
   Result<std::string> text = YamlText(node);
   if (!text.ok()) return text.error();
   field = std::move(*text);
   return {};
 }
 
-Status readTextList(const YAML::Node& node, std::vector<std::string>& field) {
+Status readTextList(const YamlNode& node, std::vector<std::string>& field) {
   Result<std::vector<std::string>> items = YamlTextList(node);
   if (!items.ok()) return items.error();
   field = std::move(*items);
   return {};
 }
 
-Status readRun(const YAML::Node& node, RunCommands& run) {
+Status readRun(const YamlNode& node, RunCommands& run) {
   if (node.IsNull()) {
     run = {};
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "run");
-  for (const auto& entry : node) {
-    if (!entry.first.IsScalar()) continue;
-    const std::string& key = entry.first.Scalar();
+  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+    const YamlNode& entryKey = node.items[i];
+    const YamlNode& entryValue = node.items[i + 1];
+    if (!entryKey.IsScalar()) continue;
+    const std::string& key = entryKey.scalar;
     if (key == "before") {
-      if (Status s = readText(entry.second, run.Before); !s.ok()) return s;
+      if (Status s = readText(entryValue, run.Before); !s.ok()) return s;
     } else if (key == "after") {
-      if (Status s = readText(entry.second, run.After); !s.ok()) return s;
+      if (Status s = readText(entryValue, run.After); !s.ok()) return s;
     }
   }
   return {};
@@ -90,16 +93,18 @@ bool findText(const std::pair<std::string_view, std::string Record::*> (&table)[
   return false;
 }
 
-Status readVariant(const YAML::Node& node, Variant& variant) {
+Status readVariant(const YamlNode& node, Variant& variant) {
   if (node.IsNull()) {
     variant = {};
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "variant");
-  for (const auto& entry : node) {
-    if (!entry.first.IsScalar()) continue;  // keys we do not know
-    const std::string& key = entry.first.Scalar();
-    const YAML::Node& value = entry.second;
+  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+    const YamlNode& entryKey = node.items[i];
+    const YamlNode& entryValue = node.items[i + 1];
+    if (!entryKey.IsScalar()) continue;  // keys we do not know
+    const std::string& key = entryKey.scalar;
+    const YamlNode& value = entryValue;
     std::string* text = nullptr;
     Status s;
     if (findText(kVariantTexts, key, variant, text)) {
@@ -118,17 +123,19 @@ Status readVariant(const YAML::Node& node, Variant& variant) {
   return {};
 }
 
-Status readVariants(const YAML::Node& node, std::map<std::string, Variant>& variants) {
+Status readVariants(const YamlNode& node, std::map<std::string, Variant>& variants) {
   if (node.IsNull()) {
     variants.clear();
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "map[string]variant");
-  for (const auto& entry : node) {
-    Result<std::string> key = YamlText(entry.first);
+  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+    const YamlNode& entryKey = node.items[i];
+    const YamlNode& entryValue = node.items[i + 1];
+    Result<std::string> key = YamlText(entryKey);
     if (!key.ok()) return key.error();
     Variant variant;
-    if (Status s = readVariant(entry.second, variant); !s.ok()) return s;
+    if (Status s = readVariant(entryValue, variant); !s.ok()) return s;
     variants[*key] = std::move(variant);
   }
   return {};
@@ -136,13 +143,15 @@ Status readVariants(const YAML::Node& node, std::map<std::string, Variant>& vari
 
 // Fills the manifest from the document, field by field in the file's order;
 // stops at the first value of the wrong kind.
-Status readManifest(const YAML::Node& root, Manifest& m) {
+Status readManifest(const YamlNode& root, Manifest& m) {
   if (root.IsNull()) return {};
   if (!root.IsMap()) return YamlKindError(root, "manifest");
-  for (const auto& entry : root) {
-    if (!entry.first.IsScalar()) continue;  // keys we do not know
-    const std::string& key = entry.first.Scalar();
-    const YAML::Node& value = entry.second;
+  for (size_t i = 0; i + 1 < root.items.size(); i += 2) {
+    const YamlNode& entryKey = root.items[i];
+    const YamlNode& entryValue = root.items[i + 1];
+    if (!entryKey.IsScalar()) continue;  // keys we do not know
+    const std::string& key = entryKey.scalar;
+    const YamlNode& value = entryValue;
     std::string* text = nullptr;
     Status s;
     if (findText(kManifestTexts, key, m, text)) {
@@ -169,15 +178,19 @@ Status readManifest(const YAML::Node& root, Manifest& m) {
   return {};
 }
 
+// Reads the text into the manifest. The quick reader's tree is used when it
+// reads cleanly; any failure is reported from the general reader's, so that
+// messages and line numbers are always the same.
 Status parseManifest(const std::string& text, Manifest& m) {
-  try {
-    return readManifest(YAML::Load(text), m);
-  } catch (const YAML::Exception& e) {
-    if (e.mark.is_null()) return Error(e.msg);
-    return Errorf("line %d: %s", e.mark.line + 1, e.msg);
-  } catch (const std::exception& e) {
-    return Error(e.what());
+  if (std::optional<YamlNode> quick = ParseYamlQuick(text)) {
+    if (readManifest(*quick, m).ok()) return {};
+    std::string raw = std::move(m.Raw);
+    m = DefaultManifest();
+    m.Raw = std::move(raw);
   }
+  Result<YamlNode> root = ParseYamlGeneral(text);
+  if (!root.ok()) return root.error();
+  return readManifest(*root, m);
 }
 
 // Names and variant names become folder names in the cache: they must not
@@ -213,18 +226,18 @@ ManifestLoad LoadManifest(const std::string& path) {
     return out;
   }
   for (auto& [key, variant] : m.Variants) {
-    if (key == "_" || climbsOut(key)) {
+    if (key == kNoVariant || climbsOut(key)) {
       out.error = Errorf("invalid variant name %q", key);
       return out;
     }
     variant.Name = key;
   }
-  m.CurrentVariantName = "_";
+  m.CurrentVariantName = std::string(kNoVariant);
   if (!parsed.ok()) {
     out.error = Errorf("while parsing manifest %s: %w", path, parsed.error());
     return out;
   }
-  m.DownloadedTo = CacheDir({name, "_"});
+  m.DownloadedTo = CacheDir({name, kNoVariant});
   return out;
 }
 

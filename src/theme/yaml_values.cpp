@@ -147,18 +147,17 @@ std::string kindTag(ConfigValue::Kind kind) {
   return "!!str";
 }
 
-std::string linePrefix(const YAML::Node& node) {
-  const YAML::Mark mark = node.Mark();
-  if (mark.is_null() || mark.line < 0) return "";
-  return Sprintf("line %d: ", mark.line + 1);
+std::string linePrefix(const YamlNode& node) {
+  if (node.line < 0) return "";
+  return Sprintf("line %d: ", node.line + 1);
 }
 
 // A scalar node resolved to a value: quoted and block scalars are text,
 // plain ones follow the core schema, and the core tags (!!str, !!int, ...)
 // are honoured when the text fits them.
-Result<ConfigValue> resolveScalar(const YAML::Node& node) {
-  const std::string& tag = node.Tag();
-  const std::string& text = node.Scalar();
+Result<ConfigValue> resolveScalar(const YamlNode& node) {
+  const std::string& tag = node.tag;
+  const std::string& text = node.scalar;
   if (tag == "!" || tag == kTagPrefix + "str") return ConfigValue::Text(text);
   ConfigValue v = resolvePlain(text);
   if (tag.rfind(kTagPrefix, 0) != 0) return v;
@@ -175,39 +174,40 @@ Result<ConfigValue> resolveScalar(const YAML::Node& node) {
   return v;
 }
 
-Result<std::string> mappingKey(const YAML::Node& key) {
+Result<std::string> mappingKey(const YamlNode& key) {
   return YamlText(key);
 }
 
 }  // namespace
 
-std::string YamlKindTag(const YAML::Node& node) {
-  switch (node.Type()) {
-    case YAML::NodeType::Sequence: return "!!seq";
-    case YAML::NodeType::Map: return "!!map";
-    case YAML::NodeType::Scalar: return kindTag(resolvePlain(node.Scalar()).kind);
-    default: return "!!null";
+std::string YamlKindTag(const YamlNode& node) {
+  switch (node.type) {
+    case YamlNode::Type::Sequence: return "!!seq";
+    case YamlNode::Type::Mapping: return "!!map";
+    case YamlNode::Type::Scalar: return kindTag(resolvePlain(node.scalar).kind);
+    case YamlNode::Type::Null: break;
   }
+  return "!!null";
 }
 
-Error YamlKindError(const YAML::Node& node, std::string_view target) {
+Error YamlKindError(const YamlNode& node, std::string_view target) {
   std::string kind;
   if (node.IsScalar()) {
     Result<ConfigValue> v = resolveScalar(node);
-    kind = (v.ok() ? kindTag(v->kind) : "!!str") + " `" + node.Scalar() + "`";
+    kind = (v.ok() ? kindTag(v->kind) : "!!str") + " `" + node.scalar + "`";
   } else {
     kind = YamlKindTag(node);
   }
   return Errorf("%scannot unmarshal %s into %s", linePrefix(node), kind, target);
 }
 
-Result<std::string> YamlText(const YAML::Node& node) {
+Result<std::string> YamlText(const YamlNode& node) {
   if (node.IsNull()) return std::string();
-  if (node.IsScalar()) return node.Scalar();
+  if (node.IsScalar()) return node.scalar;
   return YamlKindError(node, "string");
 }
 
-Result<int64_t> YamlInteger(const YAML::Node& node) {
+Result<int64_t> YamlInteger(const YamlNode& node) {
   if (node.IsNull()) return int64_t{0};
   if (!node.IsScalar()) return YamlKindError(node, "int64");
   Result<ConfigValue> v = resolveScalar(node);
@@ -222,12 +222,12 @@ Result<int64_t> YamlInteger(const YAML::Node& node) {
   return YamlKindError(node, "int64");
 }
 
-Result<std::vector<std::string>> YamlTextList(const YAML::Node& node) {
+Result<std::vector<std::string>> YamlTextList(const YamlNode& node) {
   std::vector<std::string> items;
   if (node.IsNull()) return items;
   if (!node.IsSequence()) return YamlKindError(node, "[]string");
-  items.reserve(node.size());
-  for (const YAML::Node& item : node) {
+  items.reserve(node.items.size());
+  for (const YamlNode& item : node.items) {
     Result<std::string> text = YamlText(item);
     if (!text.ok()) return text.error();
     items.push_back(std::move(*text));
@@ -235,60 +235,67 @@ Result<std::vector<std::string>> YamlTextList(const YAML::Node& node) {
   return items;
 }
 
-Status YamlReadTextMap(const YAML::Node& node, std::map<std::string, std::string>& into) {
+Status YamlReadTextMap(const YamlNode& node, std::map<std::string, std::string>& into) {
   if (node.IsNull()) {
     into.clear();
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "map[string]string");
-  for (const auto& entry : node) {
-    Result<std::string> key = mappingKey(entry.first);
+  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+    const YamlNode& entryKey = node.items[i];
+    const YamlNode& entryValue = node.items[i + 1];
+    Result<std::string> key = mappingKey(entryKey);
     if (!key.ok()) return key.error();
-    Result<std::string> value = YamlText(entry.second);
+    Result<std::string> value = YamlText(entryValue);
     if (!value.ok()) return value.error();
     into[*key] = std::move(*value);
   }
   return {};
 }
 
-Result<ConfigValue> YamlConfigValue(const YAML::Node& node) {
-  switch (node.Type()) {
-    case YAML::NodeType::Scalar: return resolveScalar(node);
-    case YAML::NodeType::Sequence: {
+Result<ConfigValue> YamlConfigValue(const YamlNode& node) {
+  switch (node.type) {
+    case YamlNode::Type::Scalar: return resolveScalar(node);
+    case YamlNode::Type::Sequence: {
       std::vector<ConfigValue> items;
-      items.reserve(node.size());
-      for (const YAML::Node& item : node) {
+      items.reserve(node.items.size());
+      for (const YamlNode& item : node.items) {
         Result<ConfigValue> value = YamlConfigValue(item);
         if (!value.ok()) return value.error();
         items.push_back(std::move(*value));
       }
       return ConfigValue::List(std::move(items));
     }
-    case YAML::NodeType::Map: {
+    case YamlNode::Type::Mapping: {
       std::vector<ConfigEntry> entries;
-      for (const auto& entry : node) {
-        Result<std::string> key = mappingKey(entry.first);
+      for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+        const YamlNode& entryKey = node.items[i];
+        const YamlNode& entryValue = node.items[i + 1];
+        Result<std::string> key = mappingKey(entryKey);
         if (!key.ok()) return key.error();
-        Result<ConfigValue> value = YamlConfigValue(entry.second);
+        Result<ConfigValue> value = YamlConfigValue(entryValue);
         if (!value.ok()) return value.error();
         entries.push_back({std::move(*key), std::move(*value)});
       }
       return ConfigValue::Mapping(std::move(entries));
     }
-    default: return ConfigValue::Null();
+    case YamlNode::Type::Null: break;
   }
+  return ConfigValue::Null();
 }
 
-Status YamlReadConfig(const YAML::Node& node, Config& into) {
+Status YamlReadConfig(const YamlNode& node, Config& into) {
   if (node.IsNull()) {
     into.clear();
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "map[string]interface {}");
-  for (const auto& entry : node) {
-    Result<std::string> key = mappingKey(entry.first);
+  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+    const YamlNode& entryKey = node.items[i];
+    const YamlNode& entryValue = node.items[i + 1];
+    Result<std::string> key = mappingKey(entryKey);
     if (!key.ok()) return key.error();
-    Result<ConfigValue> value = YamlConfigValue(entry.second);
+    Result<ConfigValue> value = YamlConfigValue(entryValue);
     if (!value.ok()) return value.error();
     into[*key] = std::move(*value);
   }

@@ -9,33 +9,32 @@
 #include <string_view>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 #include "base/error.h"
 #include "theme/config.h"
+#include "theme/yaml_tree.h"
 
 namespace velum {
 
 // The node's kind as a YAML tag: "!!null", "!!bool", "!!int", "!!float",
 // "!!str", "!!seq" or "!!map".
-std::string YamlKindTag(const YAML::Node& node);
+std::string YamlKindTag(const YamlNode& node);
 
 // "line N: cannot unmarshal KIND into TARGET" (with the scalar's text for
 // scalars).
-Error YamlKindError(const YAML::Node& node, std::string_view target);
+Error YamlKindError(const YamlNode& node, std::string_view target);
 
 // Any scalar as written; null gives the empty text.
-Result<std::string> YamlText(const YAML::Node& node);
+Result<std::string> YamlText(const YamlNode& node);
 // An integer, or a real cut to its integer part; null gives 0.
-Result<int64_t> YamlInteger(const YAML::Node& node);
+Result<int64_t> YamlInteger(const YamlNode& node);
 // A sequence of scalars; null gives an empty list.
-Result<std::vector<std::string>> YamlTextList(const YAML::Node& node);
+Result<std::vector<std::string>> YamlTextList(const YamlNode& node);
 // A mapping of scalars to scalars, added to `into`; null empties it.
-Status YamlReadTextMap(const YAML::Node& node, std::map<std::string, std::string>& into);
+Status YamlReadTextMap(const YamlNode& node, std::map<std::string, std::string>& into);
 // A value of any kind, with its kind kept.
-Result<ConfigValue> YamlConfigValue(const YAML::Node& node);
+Result<ConfigValue> YamlConfigValue(const YamlNode& node);
 // A mapping of preference names to values, added to `into` (an entry of the
 // same name is replaced); null empties it.
-Status YamlReadConfig(const YAML::Node& node, Config& into);
+Status YamlReadConfig(const YamlNode& node, Config& into);
 
 }  // namespace velum
