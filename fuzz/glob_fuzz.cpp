@@ -10,8 +10,9 @@ const std::string& tree() {
   static const std::string root = [] {
     using namespace velum;
     std::string r = fuzz::ScratchDir() + "/tree";
-    for (const char* f : {"a.css", ".hidden/x.png", "icons/a.svg", "icons/b.svg", "icons/sub/c[1].svg",
-                          "chrome/userChrome.css", "chrome/{x}/y.css", "deep/1/2/3/4/z.txt"}) {
+    for (const char* f :
+         {"a.css", ".hidden/x.png", "icons/a.svg", "icons/b.svg", "icons/sub/c[1].svg",
+          "chrome/userChrome.css", "chrome/{x}/y.css", "deep/1/2/3/4/z.txt"}) {
       std::string path = JoinPaths(r, f);
       (void)MakeDirs(DirName(path), 0700);
       (void)WriteFile(path, "x", 0600);
@@ -27,10 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velum;
   std::string pattern = fuzz::Text(data, size);
   if (pattern.find('\0') != std::string::npos) return 0;
-  auto matches = Glob(JoinPaths(tree(), pattern));
+  std::string glob = JoinPaths(tree(), pattern);
+  // A pattern that climbs out of the tree would walk the whole machine.
+  if (!IsInsidePath(glob, tree())) return 0;
+  auto matches = Glob(glob);
   if (matches.ok()) {
     for (const auto& m : *matches) {
-      if (!IsInsidePath(m, fuzz::ScratchDir())) __builtin_trap();  // a match outside the tree
+      if (!IsInsidePath(m, tree())) __builtin_trap();  // a match outside the searched tree
     }
   }
   return 0;

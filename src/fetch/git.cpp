@@ -23,6 +23,15 @@ bool fileMissing(const std::string& path) {
   return *kind == FileKind::Missing;
 }
 
+// A value taken from a manifest that begins with "-" would reach git as an
+// option (a repository of "--upload-pack=..." runs a command): refused.
+Status notAnOption(std::string_view what, const std::string& value) {
+  if (!value.empty() && value[0] == '-') {
+    return Errorf("refusing %s %q: it would be read as an option", what, value);
+  }
+  return {};
+}
+
 }  // namespace
 
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir) {
@@ -34,10 +43,12 @@ ProcessResult RunGit(const std::vector<std::string>& args, const std::string& wo
 }
 
 Status SwitchGitBranch(const std::string& branch, const std::string& folder) {
+  if (Status st = notAnOption("branch", branch); !st.ok()) return st;
   return runGitStep({"switch", branch}, folder);
 }
 
 Status SwitchGitCommit(const std::string& commit, const std::string& folder) {
+  if (Status st = notAnOption("commit", commit); !st.ok()) return st;
   return runGitStep({"checkout", commit}, folder);
 }
 
@@ -58,6 +69,7 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     return Errorf("could not create directory to clone to: %w", st.error());
   }
 
+  if (Status st = notAnOption("repository", address); !st.ok()) return st.error();
   std::vector<std::string> args = {"clone", address, tempDir};
   if (manifest && !manifest->Branch.empty()) {
     args.push_back("--branch");

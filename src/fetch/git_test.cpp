@@ -55,6 +55,22 @@ TEST_F(DownloadRepositoryTest, Failures) {
   }
 }
 
+TEST_F(DownloadRepositoryTest, ValuesThatWouldBeReadAsOptionsAreRefused) {
+  TempDir planted;
+  std::string marker = planted / "ran";
+  server.Commit("o/opt", {{"velum.yaml", "name: opt\ncommit: --orphan=x\n"}});
+  auto commit = DownloadRepository(server.Url("o/opt"), temp("c"), CacheDir());
+  ASSERT_FALSE(commit.ok());
+  EXPECT_EQ(commit.error().text(),
+            "while checking out commit \"--orphan=x\": refusing commit \"--orphan=x\": it would be "
+            "read as an option");
+  auto clone = DownloadRepository("--upload-pack=touch " + marker, temp("u"), CacheDir());
+  ASSERT_FALSE(clone.ok());
+  EXPECT_THAT(clone.error().text(), StartsWith("refusing repository \"--upload-pack="));
+  EXPECT_FALSE(PathExists(marker));
+  EXPECT_FALSE(SwitchGitBranch("-c", temp("c")).ok());
+}
+
 TEST_F(DownloadRepositoryTest, BranchFromTheRepositorysManifest) {
   server.Commit("o/t", {{"velum.yaml", "name: Themed\nbranch: dev\n"}, {"a.css", "main"}});
   server.Commit("o/t", {{"a.css", "dev"}}, "dev");

@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "console/printers.h"
 #include "install/glob.h"
+#include "install/theme_files.h"
 #include "platform/fs.h"
 #include "theme/templates.h"
 
@@ -15,9 +16,14 @@ Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std
                                              const std::string& profilePath) {
   std::vector<std::string> paths;
   for (const auto& pattern : manifest.Assets) {
-    std::string glob = CleanPath(JoinPaths(
-        manifest.DownloadedTo, RenderFileTemplate(pattern, osName, variant, manifest.OSNames)));
-    auto matches = Glob(glob);
+    std::string root = CleanPath(manifest.DownloadedTo);
+    std::string glob =
+        CleanPath(JoinPaths(root, RenderFileTemplate(pattern, osName, variant, manifest.OSNames)));
+    // The theme root is a folder, not a pattern: a theme named "[x]" or "*"
+    // must not match other folders of the cache.
+    std::string searched = glob;
+    if (IsInsidePath(glob, root)) searched = EscapeGlob(root) + glob.substr(root.size());
+    auto matches = Glob(searched);
     if (!matches.ok()) {
       return Errorf("while getting all matches of glob %s: %w", glob, matches.error());
     }
@@ -70,6 +76,14 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
     auto kind = StatPath(path);
     if (!kind.ok()) return Errorf("couldn't check file %s: %w", path, kind.error());
     if (*kind == FileKind::Directory) continue;
+    // A path outside the theme, or a link in the theme that leads elsewhere,
+    // is reported and skipped without being read (it could be /dev/zero).
+    if (!IsInsidePath(path, manifest.DownloadedTo) ||
+        !RealLocationInside(path, manifest.DownloadedTo)) {
+      WriteErr(Sprintf("asset %q is outside of the theme's root %q", path, manifest.DownloadedTo) +
+               "\n");
+      continue;
+    }
     auto data = ReadFile(path);
     if (!data.ok()) return Errorf("while reading %s: %w", path, data.error());
     auto dest = DestinationPathOfAsset(manifest, path, profilePath, osName, variant);

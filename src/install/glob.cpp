@@ -360,4 +360,14 @@ Result<std::vector<std::string>> Glob(const std::string& pattern) {
   return paths;
 }
 
+std::string EscapeGlob(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '{' || c == '}' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace velum

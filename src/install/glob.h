@@ -46,4 +46,8 @@ Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern);
 // The paths of GlobEntries.
 Result<std::vector<std::string>> Glob(const std::string& pattern);
 
+// The text with every pattern character (* ? [ ] { } \) escaped, so that it
+// matches only itself.
+std::string EscapeGlob(std::string_view text);
+
 }  // namespace velum

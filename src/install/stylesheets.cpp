@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "console/printers.h"
+#include "install/theme_files.h"
 #include "platform/fs.h"
 #include "theme/templates.h"
 
@@ -14,8 +15,10 @@ Status installStylesheet(const Manifest& manifest, const std::string& templ,
                          const std::string& osName, const Variant& variant,
                          const std::string& profilePath) {
   if (templ.empty()) return {};
-  std::string source = JoinPaths(manifest.DownloadedTo,
-                                 RenderFileTemplate(templ, osName, variant, manifest.OSNames));
+  auto path = ThemeFilePath(manifest.DownloadedTo,
+                            RenderFileTemplate(templ, osName, variant, manifest.OSNames));
+  if (!path.ok()) return path.error();
+  const std::string& source = *path;
   auto data = ReadFile(source);
   if (!data.ok()) return Errorf("while reading %s: %w", source, data.error());
   std::string target = JoinPaths(profilePath, "chrome", fileName);

@@ -4,6 +4,7 @@
 #include "console/printers.h"
 #include "install/backup.h"
 #include "install/json_encode.h"
+#include "install/theme_files.h"
 #include "platform/fs.h"
 #include "theme/templates.h"
 
@@ -32,9 +33,10 @@ Status InstallUserJS(const Manifest& manifest, const std::string& osName, const 
 
   std::string content;
   if (!manifest.UserJS.empty()) {
-    std::string source =
-        JoinPaths(manifest.DownloadedTo,
-                  RenderFileTemplate(manifest.UserJS, osName, variant, manifest.OSNames));
+    auto path = ThemeFilePath(manifest.DownloadedTo, RenderFileTemplate(manifest.UserJS, osName,
+                                                                        variant, manifest.OSNames));
+    if (!path.ok()) return path.error();
+    const std::string& source = *path;
     auto data = ReadFile(source);
     if (!data.ok()) return Errorf("while reading %s: %w", source, data.error());
     content = std::move(*data);

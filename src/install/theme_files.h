@@ -1,0 +1,21 @@
+// Keeping a theme's files inside the theme: a manifest path or a link in the
+// theme must not make velum read what lies elsewhere on the machine.
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+
+namespace velum {
+
+// The theme root joined with a rendered manifest path. Refused, with an
+// error naming both, when the path lies outside the theme root, by its text
+// or by its real location (symbolic links resolved).
+Result<std::string> ThemeFilePath(const std::string& themeRoot, const std::string& rendered);
+
+// Whether an existing path's real location (links resolved) lies inside the
+// theme root's real location. A path that does not exist counts as inside:
+// nothing can be read through it.
+bool RealLocationInside(const std::string& path, const std::string& themeRoot);
+
+}  // namespace velum
