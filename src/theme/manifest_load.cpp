@@ -180,13 +180,11 @@ Status readManifest(const YamlNode& root, Manifest& m) {
 
 // Reads the text into the manifest. The quick reader's tree is used when it
 // reads cleanly; any failure is reported from the general reader's, so that
-// messages and line numbers are always the same.
+// messages and line numbers are always the same. `m` starts at the defaults.
 Status parseManifest(const std::string& text, Manifest& m) {
   if (std::optional<YamlNode> quick = ParseYamlQuick(text)) {
     if (readManifest(*quick, m).ok()) return {};
-    std::string raw = std::move(m.Raw);
     m = DefaultManifest();
-    m.Raw = std::move(raw);
   }
   Result<YamlNode> root = ParseYamlGeneral(text);
   if (!root.ok()) return root.error();
@@ -215,8 +213,8 @@ ManifestLoad LoadManifest(const std::string& path) {
 
   ManifestLoad out{DefaultManifest(), std::nullopt};
   Manifest& m = out.manifest;
+  Status parsed = parseManifest(*text, m);
   m.Raw = std::move(*text);
-  Status parsed = parseManifest(m.Raw, m);
 
   WarnAboutManifestVersion(m.VelumVersion);
 

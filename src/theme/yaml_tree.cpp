@@ -49,9 +49,4 @@ Result<YamlNode> ParseYamlGeneral(const std::string& text) {
   }
 }
 
-Result<YamlNode> ParseYaml(const std::string& text) {
-  if (std::optional<YamlNode> quick = ParseYamlQuick(text)) return std::move(*quick);
-  return ParseYamlGeneral(text);
-}
-
 }  // namespace velum

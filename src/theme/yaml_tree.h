@@ -26,14 +26,13 @@ struct YamlNode {
   bool IsMap() const { return type == Type::Mapping; }
 };
 
-// Reads the first document of a YAML text. A syntax error reads
-// "line N: reason".
-Result<YamlNode> ParseYaml(const std::string& text);
-
-// The two readers behind ParseYaml, for tests: the general one (yaml-cpp),
-// and a quick one for the plain block style most manifests are written in,
-// which gives nothing for any text it does not fully understand.
+// Reads the first document of a YAML text with yaml-cpp. A syntax error
+// reads "line N: reason".
 Result<YamlNode> ParseYamlGeneral(const std::string& text);
+
+// A quick reader for the plain block style most manifests are written in:
+// gives nothing for any text it does not fully understand, and otherwise the
+// same tree as ParseYamlGeneral.
 std::optional<YamlNode> ParseYamlQuick(const std::string& text);
 
 }  // namespace velum
