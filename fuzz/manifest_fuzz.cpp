@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteFile(path, fuzz::Text(data, size), 0600).ok()) return 0;
   ManifestLoad loaded = LoadManifest(path);
   if (!loaded.error) {
-    for (const auto& [name, variant] : loaded.manifest.Variants) WithVariant(loaded.manifest, variant);
+    for (const auto& [name, variant] : loaded.manifest.Variants)
+      WithVariant(loaded.manifest, variant);
   }
   return 0;
 }

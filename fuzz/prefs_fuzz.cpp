@@ -4,7 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velum;
-  auto value = ValueOfUserPrefCall(fuzz::Text(data, size), "browser.startup.homepage_override.mstone");
+  auto value =
+      ValueOfUserPrefCall(fuzz::Text(data, size), "browser.startup.homepage_override.mstone");
   if (value.ok()) NewFirefoxVersion(*value);
   return 0;
 }
