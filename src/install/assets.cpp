@@ -72,14 +72,14 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   d("gathered %d asset(s)", paths->size());
 
   std::unordered_set<std::string> madeFolders;
+  RealLocations locations{.themeRoot = manifest.DownloadedTo};
   for (const auto& path : *paths) {
     auto kind = StatPath(path);
     if (!kind.ok()) return Errorf("couldn't check file %s: %w", path, kind.error());
     if (*kind == FileKind::Directory) continue;
     // A path outside the theme, or a link in the theme that leads elsewhere,
     // is reported and skipped without being read (it could be /dev/zero).
-    if (!IsInsidePath(path, manifest.DownloadedTo) ||
-        !RealLocationInside(path, manifest.DownloadedTo)) {
+    if (!IsInsidePath(path, manifest.DownloadedTo) || !RealLocationInside(locations, path)) {
       WriteErr(Sprintf("asset %q is outside of the theme's root %q", path, manifest.DownloadedTo) +
                "\n");
       continue;

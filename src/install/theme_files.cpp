@@ -13,6 +13,30 @@ bool RealLocationInside(const std::string& path, const std::string& themeRoot) {
   return IsInsidePath(*real, *realRoot);
 }
 
+bool RealLocationInside(RealLocations& known, const std::string& path) {
+  if (!known.realRoot) {
+    auto real = RealPath(known.themeRoot);
+    if (!real.ok()) return false;
+    known.realRoot = *real;
+  }
+  std::string real;
+  if (IsSymlink(path)) {
+    auto resolved = RealPath(path);
+    if (!resolved.ok()) return true;
+    real = *resolved;
+  } else {
+    std::string folder = DirName(path);
+    auto it = known.folders.find(folder);
+    if (it == known.folders.end()) {
+      auto resolved = RealPath(folder);
+      if (!resolved.ok()) return true;
+      it = known.folders.emplace(folder, *resolved).first;
+    }
+    real = JoinPaths(it->second, BaseName(path));
+  }
+  return IsInsidePath(real, *known.realRoot);
+}
+
 Result<std::string> ThemeFilePath(const std::string& themeRoot, const std::string& rendered) {
   std::string path = JoinPaths(themeRoot, rendered);
   if (!IsInsidePath(path, themeRoot) || !RealLocationInside(path, themeRoot)) {

@@ -2,6 +2,8 @@
 // theme must not make velum read what lies elsewhere on the machine.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -17,5 +19,14 @@ Result<std::string> ThemeFilePath(const std::string& themeRoot, const std::strin
 // theme root's real location. A path that does not exist counts as inside:
 // nothing can be read through it.
 bool RealLocationInside(const std::string& path, const std::string& themeRoot);
+
+// The same test for many paths of one theme: the real locations of the
+// folders met are remembered, so a path costs one lookup of its own.
+struct RealLocations {
+  std::string themeRoot;
+  std::optional<std::string> realRoot;         // resolved on first use
+  std::map<std::string, std::string> folders;  // folder -> its real location
+};
+bool RealLocationInside(RealLocations& known, const std::string& path);
 
 }  // namespace velum
