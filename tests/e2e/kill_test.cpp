@@ -15,8 +15,6 @@
 #include "support/git_server.h"
 #include "support/testing.h"
 
-extern char** environ;
-
 namespace velum {
 namespace {
 
@@ -29,13 +27,8 @@ std::chrono::microseconds runAndKill(const std::vector<std::string>& args, const
                                      const std::string& gitHost, long micros) {
   std::vector<std::string> argStore = {VelumBinary()};
   argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (!entry.starts_with("HOME=") && !entry.starts_with("DEBUG=")) envStore.push_back(entry);
-  }
-  envStore.push_back("HOME=" + home);
-  envStore.push_back("VELUM_GIT_HOST=" + gitHost);
+  std::vector<std::string> envStore =
+      VelumEnvironment({.home = home, .env = {{"VELUM_GIT_HOST", gitHost}}});
   std::vector<char*> argv, envp;
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -164,7 +164,9 @@ RunResult spawnAndWait(const std::vector<std::string>& argvIn,
   return r;
 }
 
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& extra) {
+}  // namespace
+
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& extra) {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry = *e;
@@ -179,14 +181,16 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
   return env;
 }
 
-}  // namespace
+std::vector<std::string> VelumEnvironment(const RunOptions& options) {
+  auto extra = options.env;
+  if (!options.home.empty()) extra["HOME"] = options.home;
+  return EnvironmentWith(extra);
+}
 
 RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv = {VelumBinary()};
   argv.insert(argv.end(), args.begin(), args.end());
-  auto extra = options.env;
-  if (!options.home.empty()) extra["HOME"] = options.home;
-  return spawnAndWait(argv, environmentWith(extra), options.cwd, options.input);
+  return spawnAndWait(argv, VelumEnvironment(options), options.cwd, options.input);
 }
 
 std::string StripAnsi(const std::string& text) {
@@ -204,7 +208,7 @@ std::string StripAnsi(const std::string& text) {
 }
 
 RunResult RunShell(const std::string& command, const std::string& cwd) {
-  return spawnAndWait({"bash", "-c", command}, environmentWith({}), cwd, "");
+  return spawnAndWait({"bash", "-c", command}, EnvironmentWith({}), cwd, "");
 }
 
 }  // namespace velum::testing

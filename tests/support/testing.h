@@ -78,6 +78,13 @@ std::string VelumBinary();
 // The source tree ($VELUM_SOURCE_DIR, else the one this build came from).
 std::string SourceDir();
 
+// This process's environment without the variables that change velum's
+// behaviour (DEBUG, COLORSCHEME, VIM_MODE, VIM_STYLE, EDITOR, VELUM_GIT_HOST),
+// with `extra` added.
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& extra);
+// The environment of a run: EnvironmentWith the options' variables and HOME.
+std::vector<std::string> VelumEnvironment(const RunOptions& options);
+
 // Runs the velum binary with the arguments, no terminal attached.
 RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options);
 

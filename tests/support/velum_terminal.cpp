@@ -2,25 +2,12 @@
 
 #include <unistd.h>
 
-extern char** environ;
-
 namespace velum::testing {
 
 TerminalRun RunVelumInTerminal(const std::vector<std::string>& args, const RunOptions& options,
                                const std::vector<PtyStep>& steps) {
   auto body = [&]() -> std::string {
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e) {
-      std::string entry = *e;
-      std::string key = entry.substr(0, entry.find('='));
-      if (options.env.count(key) || key == "HOME" || key == "DEBUG" || key == "COLORSCHEME" ||
-          key == "VIM_MODE" || key == "VIM_STYLE" || key == "EDITOR" || key == "VELUM_GIT_HOST") {
-        continue;
-      }
-      env.push_back(entry);
-    }
-    for (const auto& [k, v] : options.env) env.push_back(k + "=" + v);
-    if (!options.home.empty()) env.push_back("HOME=" + options.home);
+    std::vector<std::string> env = VelumEnvironment(options);
     std::vector<std::string> argv = {VelumBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;
