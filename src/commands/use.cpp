@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "commands/choices.h"
+#include "commands/fetch_theme.h"
 #include "console/presentation.h"
 #include "console/printers.h"
 #include "fetch/download.h"
@@ -95,18 +96,10 @@ Status RunCommandUse(const Options& options, int indent) {
   const int P = indent;
   const std::string osName = OSName();
 
-  if (Status s = MakeDirs(ConfigDir({"themes"}), 0777); !s.ok()) {
-    return Errorf("couldn't create data directories: %w", s.error());
-  }
-
-  lic(kBullet, P, "Resolving the theme's name");
-  auto resolved = ResolveURL(themeName);
-  if (!resolved.ok()) return Errorf("while resolving name %s: %w", themeName, resolved.error());
-
-  lic(kBullet, P, "Downloading the theme");
-  auto downloaded = Download(resolved->address, resolved->kind);
-  if (!downloaded.ok()) return downloaded.error();
-  const Manifest& M = *downloaded;
+  auto fetched = FetchTheme(themeName, P);
+  if (!fetched.ok()) return fetched.error();
+  const ResolvedURL& resolved = fetched->resolved;
+  const Manifest& M = fetched->manifest;
 
   intro(ThemeIntro{.name = M.Name(),
                    .tag = M.Tag,
@@ -135,7 +128,7 @@ Status RunCommandUse(const Options& options, int indent) {
     lic(kBullet, P, "Downloading the variant");
     // A manifest fetched by shorthand or URL need not repeat its own address:
     // a branch variant then comes from where the theme itself came from.
-    const std::string& repository = M2.DownloadAt.empty() ? resolved->address : M2.DownloadAt;
+    const std::string& repository = M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt;
     d("re-downloading: new repo is %s", repository);
     auto variantAt = ResolveURL(repository);
     if (!variantAt.ok()) return Errorf("while resolving URL %s: %w", repository, variantAt.error());
