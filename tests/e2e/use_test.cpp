@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
@@ -263,6 +265,50 @@ TEST_F(UseTest, ReapplyWithoutRecordsFails) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(StripAnsi(r.out).find("• while reading current themes list\n"), std::string::npos)
       << r.out;
+}
+
+// Every file below a folder, relative to it, with its content.
+std::map<std::string, std::string> filesBelow(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (e.is_regular_file()) {
+      out[std::filesystem::relative(e.path(), root).string()] = ReadTextFile(e.path().string());
+    }
+  }
+  return out;
+}
+
+TEST_F(UseTest, RealThemeLaidOutLikeThePopularOnes) {
+  const std::string lepton = SourceDir() + "/../shared/realthemes/lepton";
+  if (!PathExists(lepton)) GTEST_SKIP() << "no real themes beside the repository";
+  // The usual layout: chrome/ holds the stylesheets, the CSS they import and
+  // the icons; user.js lies beside it.
+  std::map<std::string, std::string> files;
+  for (const auto& [rel, content] : filesBelow(lepton)) {
+    if (rel == "user.js" || rel == "LICENSE") {
+      files[rel] = content;
+    } else {
+      files["chrome/" + rel] = content;
+    }
+  }
+  files["velum.yaml"] =
+      "name: lepton\nuserChrome: chrome/userChrome.css\nuserContent: chrome/userContent.css\n"
+      "user.js: user.js\ncopy from: chrome\nassets:\n  - chrome/**\n";
+  git.Commit("real/lepton", files);
+  std::string p = profile("abcd1234.default-release");
+
+  auto r = RunVelum({"use", "real/lepton", "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+
+  // The profile's chrome folder is what copying the theme's chrome folder by
+  // hand would give.
+  std::map<std::string, std::string> expected;
+  for (const auto& [rel, content] : files) {
+    if (rel.starts_with("chrome/")) expected[rel.substr(7)] = content;
+  }
+  EXPECT_EQ(filesBelow(p + "/chrome"), expected);
+  EXPECT_TRUE(ReadTextFile(p + "/user.js").starts_with(files["user.js"]));
 }
 
 TEST(InitE2E, SkeletonFromTheGitRemote) {
