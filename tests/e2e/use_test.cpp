@@ -165,6 +165,51 @@ TEST_F(UseTest, FailureNamesTheStepAndKeepsEarlierProfiles) {
                    std::string::npos);
 }
 
+TEST_F(UseTest, IncompatibleSystemWarnsAndUnknownVariantInstallsTheTheme) {
+  git.Commit("owner/os", {{"velum.yaml",
+                           "name: os\nuserChrome: c.css\nos:\n  linux: \"\"\n"
+                           "variants:\n  dark:\n    userChrome: d.css\n"},
+                          {"c.css", "plain"},
+                          {"d.css", "dark"}});
+  std::string p = profile("abcd1234.default");
+  auto r = RunVelum({"use", "owner/os", "nosuch", "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(
+      r.out.find("\x1b[33m\x1b[1mThis theme is marked as incompatible with linux. Things might "
+                 "not work.\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "plain");
+}
+
+TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
+  git.Commit("owner/mid", {{"velum.yaml", "name: mid\nuserChrome: c.css\n"}, {"c.css", "c"}});
+  std::string a = profile("aaaaaaaa.a"), c = profile("cccccccc.c");
+  std::string b = profiles / "bbbbbbbb.gone";  // listed, but no such folder
+  auto r = RunVelum({"use", "owner/mid", "--profiles", a + "," + b + "," + c}, run());
+  EXPECT_EQ(r.status, 1);
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("Woops! An error occured:\n\n• mkdir " + b +
+                     "/chrome\n  • no such file or directory\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "c");
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "aaaaaaaa.a: owner/mid\n");
+  EXPECT_FALSE(PathExists(c + "/chrome"));
+}
+
+TEST_F(UseTest, PreInstallHookThatMakesTheChromeFolder) {
+  git.Commit("owner/pre",
+             {{"velum.yaml", "name: pre\nrun:\n  before: mkdir {{{profile_path}}}/chrome\n"}});
+  std::string p = profile("abcd1234.default");
+  auto r = RunVelumInTerminal({"use", "owner/pre", "--profiles", p, "--skip-manifest-source"},
+                              run(), {{"Run this command?", "y\r"}});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(StripAnsi(r.output).find("• mkdir " + p + "/chrome\r\n  • file exists"),
+            std::string::npos)
+      << r.output;
+}
+
 TEST_F(UseTest, PromptsChooseProfilesVariantAndRunHooks) {
   git.Commit("owner/hooked",
              {{"velum.yaml",
