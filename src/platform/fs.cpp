@@ -1,5 +1,9 @@
 #include "platform/fs.h"
 
+#ifdef _WIN32
+#error "velum: the Windows side of this file is not written yet (POSIX only)"
+#endif
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,5 +1,9 @@
 #include "platform/process.h"
 
+#ifdef _WIN32
+#error "velum: the Windows side of this file is not written yet (POSIX only)"
+#endif
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>

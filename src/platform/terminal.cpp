@@ -1,5 +1,9 @@
 #include "platform/terminal.h"
 
+#ifdef _WIN32
+#error "velum: the Windows side of this file is not written yet (POSIX only)"
+#endif
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
