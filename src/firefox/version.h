@@ -21,7 +21,8 @@ struct FirefoxVersion {
 
 FmtArg ToFmtArg(const FirefoxVersion& version);
 
-Result<FirefoxVersion> NewFirefoxVersion(const std::string& text, const std::string& assumedMinor = "x");
+Result<FirefoxVersion> NewFirefoxVersion(const std::string& text,
+                                         const std::string& assumedMinor = "x");
 
 struct FirefoxVersionConstraint {
   FirefoxVersion min;
