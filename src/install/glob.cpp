@@ -206,6 +206,9 @@ Result<std::vector<Component>> parsePattern(std::string_view pattern) {
     if (text.empty()) continue;
     Component c;
     if (text == "**") {
+      // "**/**" matches what "**" matches; walking both would multiply the
+      // work with every repetition.
+      if (!comps.empty() && comps.back().kind == Component::Kind::DoubleStar) continue;
       c.kind = Component::Kind::DoubleStar;
       comps.push_back(std::move(c));
       continue;

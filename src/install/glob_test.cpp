@@ -128,6 +128,15 @@ TEST_F(GlobTreeTest, TrailingDoubleStarWalksEverythingBelow) {
   EXPECT_EQ(matches("**"), want);
 }
 
+TEST_F(GlobTreeTest, RepeatedDoubleStarsCostNoMoreThanOne) {
+  // Found by fuzzing: thirty "**" in a row once walked the tree for minutes.
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "**/";
+  EXPECT_EQ(matches(many + "*.svg"), matches("**/*.svg"));
+  EXPECT_EQ(matches(many + "**"), matches("**"));
+  EXPECT_EQ(matches("icons/**//**/*.svg"), matches("icons/**/*.svg"));
+}
+
 TEST_F(GlobTreeTest, KindsAreReported) {
   auto got = GlobEntries(dir_ / "*");
   ASSERT_TRUE(got.ok());
