@@ -39,9 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "velum developers <velum@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries the binary links against are found by dpkg-shlibdeps;
-# libcurl is opened at run time (dlopen of libcurl.so.4), so it is named here
-# with the programs velum runs.
+# libcurl and libzip are opened at run time (libcurl.so.4, libzip.so.4), so
+# they are named here with the programs velum runs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, wget, bash, libcurl4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, wget, bash, libcurl4, libzip4")
 
 include(CPack)

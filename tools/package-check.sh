@@ -74,7 +74,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # The package names of the Depends field, alternatives included.
 depends_names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//; s/:.*//' | grep . | sort -u)
-for needed in git wget bash libcurl4; do
+for needed in git wget bash libcurl4 libzip4; do
     check "depends on $needed" grep -qx "$needed" <<<"$depends_names"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
@@ -83,8 +83,8 @@ for f in ./usr/bin/velum ./usr/share/man/man1/velum.1.gz ./usr/share/bash-comple
     check "contains ${f#.}" grep -qx -- "$f" <<<"$contents"
 done
 
-# 3. Every shared library the binary links against, and libcurl, which it
-# opens at run time, belongs to a package of Depends (the libraries those
+# 3. Every shared library the binary links against, and libcurl and libzip,
+# which it opens at run time, belongs to a package of Depends (the libraries those
 # need are their packages' business).
 root=$tmp/root
 dpkg -x "$deb" "$root"
@@ -93,7 +93,7 @@ libs_covered() {
     local resolved
     resolved=$(ldd "$root/usr/bin/velum")
     for soname in $(readelf -d "$root/usr/bin/velum" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') \
-        libcurl.so.4; do
+        libcurl.so.4 libzip.so.4; do
         path=$(awk -v n="$soname" '$1 == n && $3 ~ /^\// {print $3}' <<<"$resolved")
         [[ -n $path ]] || path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n {print $NF; exit}')
         owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null) || {

@@ -1,12 +1,12 @@
 #include "fetch/unzip.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <memory>
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "fetch/zip_loader.h"
 #include "platform/fs.h"
 
 namespace velum {
@@ -15,8 +15,8 @@ namespace {
 
 constexpr uint8_t kUnixCreators[] = {ZIP_OPSYS_UNIX, ZIP_OPSYS_MACINTOSH, ZIP_OPSYS_OS_X};
 
-std::string zipErrorText(zip_error_t* error) {
-  return zip_error_strerror(error);
+std::string zipErrorText(const ZipApi& z, zip_error_t* error) {
+  return z.error_strerror(error);
 }
 
 // An absolute name or one with a ".." element.
@@ -30,10 +30,10 @@ bool climbs(const std::string& name) {
 }
 
 // Permission bits for a file entry.
-mode_t fileMode(zip_t* archive, zip_uint64_t index) {
+mode_t fileMode(const ZipApi& z, zip_t* archive, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return 0666;
+  if (z.file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return 0666;
   for (uint8_t unix : kUnixCreators) {
     if (opsys == unix && (attributes >> 16) != 0) return (attributes >> 16) & 0777;
   }
@@ -43,20 +43,21 @@ mode_t fileMode(zip_t* archive, zip_uint64_t index) {
   return 0666;
 }
 
-Result<std::string> readEntry(zip_t* archive, zip_uint64_t index, const std::string& name) {
+Result<std::string> readEntry(const ZipApi& z, zip_t* archive, zip_uint64_t index,
+                              const std::string& name) {
   zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive, index, 0, &st) != 0) {
-    return Errorf("%s: %s", name, zipErrorText(zip_get_error(archive)));
+  z.stat_init(&st);
+  if (z.stat_index(archive, index, 0, &st) != 0) {
+    return Errorf("%s: %s", name, zipErrorText(z, z.get_error(archive)));
   }
-  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive, index, 0),
-                                                         zip_fclose);
-  if (!file) return Errorf("%s: %s", name, zipErrorText(zip_get_error(archive)));
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(z.fopen_index(archive, index, 0),
+                                                         z.fclose);
+  if (!file) return Errorf("%s: %s", name, zipErrorText(z, z.get_error(archive)));
   std::string data;
   char buffer[65536];
   while (true) {
-    zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-    if (n < 0) return Errorf("%s: %s", name, zipErrorText(zip_file_get_error(file.get())));
+    zip_int64_t n = z.fread(file.get(), buffer, sizeof buffer);
+    if (n < 0) return Errorf("%s: %s", name, zipErrorText(z, z.file_get_error(file.get())));
     if (n == 0) break;
     data.append(buffer, static_cast<size_t>(n));
   }
@@ -66,24 +67,27 @@ Result<std::string> readEntry(zip_t* archive, zip_uint64_t index, const std::str
 }  // namespace
 
 Result<std::vector<std::string>> Unzip(const std::string& archive, const std::string& destination) {
+  auto api = LoadZip();
+  if (!api.ok()) return api.error();
+  const ZipApi& z = **api;
   int code = 0;
-  std::unique_ptr<zip_t, void (*)(zip_t*)> zip(zip_open(archive.c_str(), ZIP_RDONLY, &code),
-                                               zip_discard);
+  std::unique_ptr<zip_t, void (*)(zip_t*)> zip(z.open(archive.c_str(), ZIP_RDONLY, &code),
+                                               z.discard);
   if (!zip) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zipErrorText(&error);
-    zip_error_fini(&error);
+    z.error_init_with_code(&error, code);
+    std::string text = zipErrorText(z, &error);
+    z.error_fini(&error);
     return Errorf("open %s: %s", archive, text);
   }
 
   std::string root = CleanPath(destination) + kPathSeparator;
   std::vector<std::string> paths;
-  zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  zip_int64_t count = z.get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     auto index = static_cast<zip_uint64_t>(i);
-    const char* rawName = zip_get_name(zip.get(), index, ZIP_FL_ENC_RAW);
-    if (!rawName) return Error(zipErrorText(zip_get_error(zip.get())));
+    const char* rawName = z.get_name(zip.get(), index, ZIP_FL_ENC_RAW);
+    if (!rawName) return Error(zipErrorText(z, z.get_error(zip.get())));
     std::string name = rawName;
     std::string path = JoinPaths(destination, name);
     if (climbs(name) || !path.starts_with(root)) return Errorf("%s: illegal file path", path);
@@ -94,10 +98,10 @@ Result<std::vector<std::string>> Unzip(const std::string& archive, const std::st
       continue;
     }
     if (Status st = MakeDirs(DirName(path), 0777); !st.ok()) return st.error();
-    auto data = readEntry(zip.get(), index, name);
+    auto data = readEntry(z, zip.get(), index, name);
     if (!data.ok()) return data.error();
     // A link entry's data is the link's target; it is written as plain text.
-    if (Status st = WriteFile(path, *data, fileMode(zip.get(), index)); !st.ok()) {
+    if (Status st = WriteFile(path, *data, fileMode(z, zip.get(), index)); !st.ok()) {
       return st.error();
     }
   }
