@@ -22,4 +22,27 @@ void ResolveFunction(void* library, const char* symbol, Fn& out, std::string& fi
   if (!out && firstMissing.empty()) firstMissing = symbol;
 }
 
+// A table of a library's functions, or why it could not be had.
+template <typename Api>
+struct LibraryApi {
+  Api api{};
+  std::string failure;  // empty when loaded
+};
+
+// Opens the library and fills the table with `resolve(library, api,
+// firstMissing)`; a missing function is a failure.
+template <typename Api, typename Resolve>
+LibraryApi<Api> LoadLibraryApi(const std::string& name, Resolve resolve) {
+  LibraryApi<Api> out;
+  auto opened = OpenLibrary(name);
+  if (!opened.ok()) {
+    out.failure = opened.error().text();
+    return out;
+  }
+  std::string missing;
+  resolve(*opened, out.api, missing);
+  if (!missing.empty()) out.failure = "couldn't load " + name + ": missing function " + missing;
+  return out;
+}
+
 }  // namespace velum
