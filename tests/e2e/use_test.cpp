@@ -125,6 +125,31 @@ TEST_F(UseTest, SeveralProfilesGetHeadingsAndDeeperSteps) {
             "aaaaaaaa.one: owner/dusk\nbbbbbbbb.two: owner/dusk\n");
 }
 
+TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
+  git.Commit("owner/new", {{"velum.yaml", "name: new\nfirefox: 130+\n"}});
+  profile("aaaaaaaa.old", "128.0");
+  profile("bbbbbbbb.new", "135.0.1");
+  WriteTextFile(profiles / "cccccccc.none/times.json", "{}");  // no prefs.js
+  auto r = RunVelum({"use", "owner/new", "-a", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(
+      out.find("• Getting profiles\n"
+               "Couldn't get firefox version for profile " +
+               (profiles / "cccccccc.none") +
+               "\n"
+               "  • This theme ensures compatibility with firefox version 130.x or higher. The "
+               "following themes could be incompatible:\n"
+               "    • old (aaaaaaaa) (version 128.0)\n"
+               "    • none (cccccccc) (version 0.0)\n"
+               "• Selecting all profiles\n"),
+      std::string::npos)
+      << out;
+  // The report only informs: every profile is installed.
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            "aaaaaaaa.old: owner/new\nbbbbbbbb.new: owner/new\ncccccccc.none: owner/new\n");
+}
+
 TEST_F(UseTest, BranchVariantIsDownloadedIntoItsOwnFolderOnce) {
   git.Commit("owner/night", {{"velum.yaml",
                               "name: dusk\nuserChrome: userChrome.css\n"
