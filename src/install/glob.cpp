@@ -274,7 +274,12 @@ class Walker {
     }
     const Component& comp = comps_[ci];
     switch (comp.kind) {
-      case Component::Kind::Literal: expand(joinName(path, comp.literal), ci + 1); return;
+      case Component::Kind::Literal:
+        // An escaped "\." or "\.." names no entry of the folder: it must not
+        // climb out of it.
+        if (comp.literal == "." || comp.literal == "..") return;
+        expand(joinName(path, comp.literal), ci + 1);
+        return;
       case Component::Kind::Pattern: {
         bool last = ci + 1 == comps_.size();
         for (const auto& e : listEntries(path)) {

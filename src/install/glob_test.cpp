@@ -137,6 +137,14 @@ TEST_F(GlobTreeTest, RepeatedDoubleStarsCostNoMoreThanOne) {
   EXPECT_EQ(matches("icons/**//**/*.svg"), matches("icons/**/*.svg"));
 }
 
+TEST_F(GlobTreeTest, EscapedDotsDoNotClimb) {
+  // Found by fuzzing: "\.." unescaped to ".." after the path was cleaned and
+  // matched the folder above.
+  EXPECT_EQ(matches("\\.."), std::vector<std::string>{});
+  EXPECT_EQ(matches("icons/\\../a.css"), std::vector<std::string>{});
+  EXPECT_EQ(matches("icons/\\./a.svg"), std::vector<std::string>{});
+}
+
 TEST_F(GlobTreeTest, KindsAreReported) {
   auto got = GlobEntries(dir_ / "*");
   ASSERT_TRUE(got.ok());
