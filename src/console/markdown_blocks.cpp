@@ -19,16 +19,6 @@ constexpr std::string_view kMargin = "  ";
 constexpr size_t kMinContentWidth = 20;
 constexpr const char* kBullets[] = {"•", "◦", "▪"};
 
-std::string literalOf(cmark_node* node) {
-  const char* literal = cmark_node_get_literal(node);
-  return literal ? literal : "";
-}
-
-bool isTypeNamed(cmark_node* node, const char* name) {
-  const char* type = cmark_node_get_type_string(node);
-  return type && std::strcmp(type, name) == 0;
-}
-
 void appendLine(StyledLine& to, const StyledLine& from) {
   to.insert(to.end(), from.begin(), from.end());
 }

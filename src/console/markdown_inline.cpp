@@ -7,8 +7,6 @@
 
 namespace velum {
 
-namespace {
-
 std::string literalOf(cmark_node* node) {
   const char* literal = cmark_node_get_literal(node);
   return literal ? literal : "";
@@ -18,6 +16,8 @@ bool isTypeNamed(cmark_node* node, const char* name) {
   const char* type = cmark_node_get_type_string(node);
   return type && std::strcmp(type, name) == 0;
 }
+
+namespace {
 
 // <br>, <br/> and <br /> in any case.
 bool isLineBreakTag(std::string_view html) {
