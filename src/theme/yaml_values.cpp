@@ -178,6 +178,18 @@ Result<std::string> mappingKey(const YamlNode& key) {
   return YamlText(key);
 }
 
+// Calls `visit(key, value)` for each entry of a mapping node, the key read as
+// text; stops at the first error.
+template <typename Visit>
+Status forEachEntry(const YamlNode& node, Visit visit) {
+  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
+    Result<std::string> key = mappingKey(node.items[i]);
+    if (!key.ok()) return key.error();
+    if (Status st = visit(std::move(*key), node.items[i + 1]); !st.ok()) return st;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string YamlKindTag(const YamlNode& node) {
@@ -241,16 +253,12 @@ Status YamlReadTextMap(const YamlNode& node, std::map<std::string, std::string>&
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "map[string]string");
-  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
-    const YamlNode& entryKey = node.items[i];
-    const YamlNode& entryValue = node.items[i + 1];
-    Result<std::string> key = mappingKey(entryKey);
-    if (!key.ok()) return key.error();
-    Result<std::string> value = YamlText(entryValue);
+  return forEachEntry(node, [&](std::string key, const YamlNode& entry) -> Status {
+    Result<std::string> value = YamlText(entry);
     if (!value.ok()) return value.error();
-    into[*key] = std::move(*value);
-  }
-  return {};
+    into[key] = std::move(*value);
+    return {};
+  });
 }
 
 Result<ConfigValue> YamlConfigValue(const YamlNode& node) {
@@ -268,15 +276,13 @@ Result<ConfigValue> YamlConfigValue(const YamlNode& node) {
     }
     case YamlNode::Type::Mapping: {
       std::vector<ConfigEntry> entries;
-      for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
-        const YamlNode& entryKey = node.items[i];
-        const YamlNode& entryValue = node.items[i + 1];
-        Result<std::string> key = mappingKey(entryKey);
-        if (!key.ok()) return key.error();
-        Result<ConfigValue> value = YamlConfigValue(entryValue);
+      Status read = forEachEntry(node, [&](std::string key, const YamlNode& entry) -> Status {
+        Result<ConfigValue> value = YamlConfigValue(entry);
         if (!value.ok()) return value.error();
-        entries.push_back({std::move(*key), std::move(*value)});
-      }
+        entries.push_back({std::move(key), std::move(*value)});
+        return {};
+      });
+      if (!read.ok()) return read.error();
       return ConfigValue::Mapping(std::move(entries));
     }
     case YamlNode::Type::Null: break;
@@ -290,16 +296,12 @@ Status YamlReadConfig(const YamlNode& node, Config& into) {
     return {};
   }
   if (!node.IsMap()) return YamlKindError(node, "map[string]interface {}");
-  for (size_t i = 0; i + 1 < node.items.size(); i += 2) {
-    const YamlNode& entryKey = node.items[i];
-    const YamlNode& entryValue = node.items[i + 1];
-    Result<std::string> key = mappingKey(entryKey);
-    if (!key.ok()) return key.error();
-    Result<ConfigValue> value = YamlConfigValue(entryValue);
+  return forEachEntry(node, [&](std::string key, const YamlNode& entry) -> Status {
+    Result<ConfigValue> value = YamlConfigValue(entry);
     if (!value.ok()) return value.error();
-    into[*key] = std::move(*value);
-  }
-  return {};
+    into[key] = std::move(*value);
+    return {};
+  });
 }
 
 }  // namespace velum
