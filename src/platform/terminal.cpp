@@ -5,6 +5,7 @@
 #endif
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "platform/signals.h"
 #include "platform/terminal_keys.h"
 
 namespace velum {
@@ -237,6 +239,8 @@ struct ChoiceList {
       confirmed = true;
       return true;
     } else if (key.kind == KeyKind::Interrupt || key.kind == KeyKind::EndOfInput) {
+      // Ctrl-C stops the whole command; Ctrl-D only leaves the prompt.
+      if (key.kind == KeyKind::Interrupt) RequestStop(SIGINT);
       confirmed = false;
       return true;
     }
@@ -309,6 +313,10 @@ bool AskYesNo(const std::string& message, bool defaultYes) {
         }
         break;
       case KeyKind::Interrupt:
+        // Ctrl-C stops the whole command; the caller sees the request.
+        RequestStop(SIGINT);
+        painter.finish(answered(message, ""));
+        return defaultYes;
       case KeyKind::EndOfInput: painter.finish(answered(message, "")); return defaultYes;
       case KeyKind::Enter: {
         std::optional<bool> answer =

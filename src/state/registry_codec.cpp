@@ -41,4 +41,15 @@ std::map<std::string, std::string> DecodeRegistry(const std::string& text) {
   return registry;
 }
 
+std::optional<std::map<std::string, std::string>> ParseRegistry(const std::string& text) {
+  try {
+    YAML::Node root = YAML::Load(text);
+    if (!root.IsDefined() || root.IsNull()) return std::map<std::string, std::string>{};
+    if (!root.IsMap()) return std::nullopt;
+  } catch (const YAML::Exception&) {
+    return std::nullopt;
+  }
+  return DecodeRegistry(text);
+}
+
 }  // namespace velum
