@@ -92,7 +92,8 @@ Status changeRegistry(const std::function<void(std::map<std::string, std::string
   std::string path = registryPath();
   Result<std::string> target = RealPath(path);
   Status written =
-      AtomicWriteFile(target.ok() ? *target : path, EncodeRegistry(*registry), kRegistryMode);
+      AtomicWriteFile(target.ok() ? *target : path,
+                      registry->empty() ? std::string() : EncodeRegistry(*registry), kRegistryMode);
   if (!written.ok()) return Errorf("while writing new contents: %w", written.error());
   return {};
 }

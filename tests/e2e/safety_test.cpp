@@ -60,7 +60,10 @@ class SafetyTest : public ::testing::Test {
   // A profile with the user's own chrome folder and user.js.
   std::string ownProfile(const std::string& name, bool withPrefs = true) {
     std::string p = profiles / name;
-    if (withPrefs) WriteTextFile(p + "/prefs.js", "");
+    if (withPrefs) {
+      WriteTextFile(p + "/prefs.js",
+                    "user_pref(\"browser.startup.homepage_override.mstone\", \"128.0\");\n");
+    }
     WriteTextFile(p + "/chrome/userChrome.css", kOwnChrome);
     WriteTextFile(p + "/chrome/img/x.png", "png");
     WriteTextFile(p + "/user.js", kOwnUserJS);
@@ -169,8 +172,7 @@ TEST_F(SafetyTest, RestoreAfterOneInstall) {
   std::string p = ownProfile("abcd1234.default");
   WriteTextFile(home / ".config/velum/currently.yaml", "other.profile: o/x\n");
   ASSERT_EQ(RunVelum({"use", "o/b", "--profiles", p}, run()).status, 0);
-  // The theme writes no user.js: the user's went to the backup.
-  EXPECT_FALSE(PathExists(p + "/user.js"));
+  EXPECT_EQ(ReadTextFile(p + "/user.js.bak"), kOwnUserJS);
   auto r = RunVelum({"restore", "--profiles", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), kOwnChrome);
@@ -188,6 +190,7 @@ TEST_F(SafetyTest, RestoreOfAProfileThatHadNoChrome) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(PathExists(p + "/chrome"));
   EXPECT_FALSE(PathExists(p + "/user.js"));
+  EXPECT_FALSE(PathExists(p + "/chrome.before-velum"));
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* b */");
   EXPECT_EQ(registry(), "");
 }
