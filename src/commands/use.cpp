@@ -101,8 +101,8 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {
-    return undo(Errorf("while registering current theme for profile %q: %w",
-                       BaseName(profile.Path), s.error()));
+    return undo(Errorf("while registering current theme for profile %q: %w", BaseName(profile.Path),
+                       s.error()));
   }
   if (Status s = Commit(swap); !s.ok()) {
     warn("Couldn't remove the temporary folder %s: %s", staged.folder, s.error().text());

@@ -100,10 +100,10 @@ Status RollBack(ProfileSwap& swap) {
   // A chrome folder that is neither the profile's old one nor the staged
   // one was made meanwhile (by a hook): it goes with the staging folder.
   bool newcomer = swap.started && !swap.chromeIn && (swap.chromeOut || !swap.hadChrome);
-  Status first = moveBack(userJSNames(swap), swap.userJSIn, swap.userJSOut,
-                          swap.parkedUserJSBackup, false);
-  Status chrome = moveBack(chromeNames(swap), swap.chromeIn, swap.chromeOut,
-                           swap.parkedChromeBackup, newcomer);
+  Status first =
+      moveBack(userJSNames(swap), swap.userJSIn, swap.userJSOut, swap.parkedUserJSBackup, false);
+  Status chrome =
+      moveBack(chromeNames(swap), swap.chromeIn, swap.chromeOut, swap.parkedChromeBackup, newcomer);
   if (first.ok()) first = chrome;
   Status removed = DiscardStaging(swap.staged);
   if (first.ok()) first = removed;

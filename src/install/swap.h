@@ -16,11 +16,11 @@ namespace velum {
 
 struct ProfileSwap {
   StagedInstall staged;
-  bool started = false;            // MoveOldChromeOut was called
-  bool hadChrome = false;          // the profile had a chrome folder
+  bool started = false;             // MoveOldChromeOut was called
+  bool hadChrome = false;           // the profile had a chrome folder
   bool parkedChromeBackup = false;  // the old chrome.bak is in the staging folder
-  bool chromeOut = false;          // chrome became chrome.bak
-  bool chromeIn = false;           // the staged chrome became chrome
+  bool chromeOut = false;           // chrome became chrome.bak
+  bool chromeIn = false;            // the staged chrome became chrome
   bool parkedUserJSBackup = false;
   bool userJSOut = false;
   bool userJSIn = false;

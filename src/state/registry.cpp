@@ -41,9 +41,10 @@ Status setAsideUnreadable(const std::string& path) {
     }
     aside = path + ".unreadable." + std::to_string(n);
   }
-  warn("The list of current themes %s couldn't be read: it was kept as %s, and velum goes on "
-       "with an empty list",
-       path, aside);
+  warn(
+      "The list of current themes %s couldn't be read: it was kept as %s, and velum goes on "
+      "with an empty list",
+      path, aside);
   return {};
 }
 

@@ -10,11 +10,14 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <thread>
 
+#include "platform/fs.h"
+#include "state/locks.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
@@ -108,7 +111,8 @@ TEST_F(SafetyTest, ChecksComeBeforeAnyChange) {
   int n = 0;
   for (const Case& c : cases) {
     std::string repo = "o/check" + std::to_string(n++);
-    git.Commit(repo, {{"velum.yaml", "name: " + repo.substr(2) + "\n" + c.manifest}, {"c.css", "c"}});
+    git.Commit(repo,
+               {{"velum.yaml", "name: " + repo.substr(2) + "\n" + c.manifest}, {"c.css", "c"}});
     TempDir folder;
     std::string first = folder / "aaaaaaaa.first";
     WriteTextFile(first + "/prefs.js", "");
@@ -363,8 +367,8 @@ TEST_F(SafetyTest, CtrlCAtAPromptStopsWithNothingChanged) {
   WriteTextFile(home / ".config/velum/currently.yaml", oldRegistry);
   auto before = snapshot(profiles.path());
   for (const Case& c : cases) {
-    auto r = RunVelumInTerminal({"use", "o/asking", "--profiles-dir", profiles.path()}, run(),
-                                c.steps);
+    auto r =
+        RunVelumInTerminal({"use", "o/asking", "--profiles-dir", profiles.path()}, run(), c.steps);
     EXPECT_FALSE(r.stalled) << c.name << "\n" << r.output;
     EXPECT_EQ(r.status, 130) << c.name << "\n" << r.output;
     EXPECT_EQ(snapshot(profiles.path()), before) << c.name;
@@ -403,6 +407,41 @@ TEST_F(SafetyTest, FirefoxRunningIsMentioned) {
                                   "shows after Firefox is restarted."),
             std::string::npos)
       << r.out;
+}
+
+// Holds a lock as another velum would, runs velum beside it, and lets go
+// after a while: velum waits, says why, and then does its work.
+TEST_F(SafetyTest, ASecondVelumWaitsAndSaysWhy) {
+  std::string p = ownProfile("abcd1234.default");
+  ScopedEnv homeEnv("HOME", home.path());
+  struct Case {
+    std::string lockPath;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {ProfileLockPath(p),
+       {"use", "o/a", "--profiles", p},
+       "Waiting for another velum to finish with profile abcd1234.default"},
+      {CacheLockPath(), {"cache", "clear"}, "Waiting for another velum to finish with the cache"},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(fs::path(c.lockPath).parent_path());
+    auto lock = FileLock::Acquire(c.lockPath);
+    ASSERT_TRUE(lock.ok());
+    RunResult r;
+    std::atomic<bool> done = false;
+    std::thread other([&] {
+      r = RunVelum(c.args, run());
+      done = true;
+    });
+    usleep(1500 * 1000);
+    EXPECT_FALSE(done) << "finished while the lock was held";
+    { auto released = std::move(*lock); }
+    other.join();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(StripAnsi(r.out).find(c.message), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* a */");
 }
 
 }  // namespace
