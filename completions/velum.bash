@@ -161,7 +161,7 @@ _velum() {
     fi
 
     case ${#positionals[@]}:$command in
-        0:) _velum_reply "$cur" "" <<<$'use\nget\ncache\ninit\nreapply\nversion' ;;
+        0:) _velum_reply "$cur" "" <<<$'use\nget\ncache\ninit\nreapply\nrestore\nversion' ;;
         1:use | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
         1:cache) _velum_reply "$cur" "" <<<clear ;;
         1:version) _velum_reply "$cur" "" <<<$'major\nminor\npatch' ;;

@@ -100,6 +100,7 @@ complete -c velum -n __velum_no_command -a get -d 'Download a theme into the cac
 complete -c velum -n __velum_no_command -a cache -d 'Remove the cache (cache clear)'
 complete -c velum -n __velum_no_command -a init -d 'Write a velum.yaml skeleton'
 complete -c velum -n __velum_no_command -a reapply -d "Install every profile's recorded theme again"
+complete -c velum -n __velum_no_command -a restore -d 'Put profiles back as they were before velum'
 complete -c velum -n __velum_no_command -a version -d 'Print the version or one of its numbers'
 
 complete -c velum -n '__velum_at use; or __velum_at get' -a '(__velum_themes)' -d 'Catalog theme'

@@ -8,6 +8,7 @@
 #include "commands/dispatch.h"
 #include "console/printers.h"
 #include "platform/fs.h"
+#include "platform/signals.h"
 #include "state/dirs.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  InstallStopHandlers();
   Status result = dispatchCommand(options);
+  // A stop (a signal, or Ctrl-C at a prompt) ends the run as the signal
+  // would have: 128 + its number. What the command changed is put back.
+  if (int signal = StopSignal(); signal != 0) return 128 + signal;
   if (!result.ok()) {
     printErrorReport(result.error());
     // A failure is reported as one: scripts calling velum can tell.

@@ -72,6 +72,7 @@ TEST(CommandLine, UsageSection) {
   EXPECT_EQ(UsageSection(),
             "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
+            "\tvelum [options] restore\n"
             "\tvelum version [COMPONENT]");
 }
 

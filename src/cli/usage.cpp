@@ -15,6 +15,7 @@ const char* const kUsageText =
     "\tvelum [options] cache clear\n"
     "\tvelum [options] init\n"
     "\tvelum [options] reapply\n"
+    "\tvelum [options] restore\n"
     "\tvelum version [COMPONENT]\n"
     "\n"
     "Where:\n"

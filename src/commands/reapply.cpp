@@ -7,6 +7,7 @@
 #include "firefox/profiles.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/signals.h"
 #include "state/dirs.h"
 #include "state/registry.h"
 
@@ -30,9 +31,9 @@ Status RunCommandReapply(const Options& options) {
   auto paths = ProfilePaths(OSName(), profilesDir);
   if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
 
-  auto text = ReadFile(ConfigDir({"currently.yaml"}));
-  if (!text.ok()) return Errorf("while reading current themes list: %w", text.error());
-  const auto current = DecodeRegistry(*text);
+  auto recorded = RecordedCurrentThemes();
+  if (!recorded.ok()) return recorded.error();
+  const auto current = std::move(*recorded);
 
   for (const auto& path : *paths) {
     FirefoxProfile profile = FirefoxProfileFromPath(path);
@@ -47,6 +48,7 @@ Status RunCommandReapply(const Options& options) {
     Options use = ParseCommandLineOrExit(
         {"use", theme, "--profiles", absolute(path), "--skip-manifest-source"}, VersionString);
     if (Status s = RunCommandUse(use, 1); !s.ok()) return s;
+    if (Status stop = StopRequested(); !stop.ok()) return stop;
   }
   return {};
 }

@@ -1,5 +1,8 @@
 #include "commands/use.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/paths.h"
 #include "base/text.h"
 #include "commands/choices.h"
@@ -9,15 +12,19 @@
 #include "fetch/download.h"
 #include "fetch/resolve.h"
 #include "firefox/profiles.h"
-#include "install/assets.h"
-#include "install/backup.h"
+#include "firefox/running.h"
+#include "install/hook_check.h"
 #include "install/hooks.h"
-#include "install/stylesheets.h"
-#include "install/userjs.h"
+#include "install/originals.h"
+#include "install/staging.h"
+#include "install/swap.h"
+#include "install/sweep.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "state/dirs.h"
+#include "state/locks.h"
 #include "state/registry.h"
 #include "state/settings.h"
 
@@ -41,50 +48,124 @@ struct Installation {
   int base;  // level of the per-profile heading
 };
 
-Status installIntoProfile(const Installation& in, const std::string& path) {
+// Everything after the staging, for one profile: the old chrome folder goes
+// to chrome.bak, the pre-install hook runs, the staged chrome folder and
+// user.js come in, the post-install hook runs and the theme is recorded. Any
+// failure or requested stop before the recording puts the profile back as
+// it was.
+Status installStaged(const Installation& in, const StagedInstall& staged) {
+  const std::string& path = staged.profile;
   FirefoxProfile profile = FirefoxProfileFromPath(path);
   int step = in.base + 1;
   if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", BaseName(path));
 
+  ProfileSwap swap{.staged = staged};
+  KeptOriginals kept;
+  auto undo = [&](Error error) -> Status {
+    if (Status s = RollBack(swap); !s.ok()) {
+      warn("Couldn't put profile %s back as it was: %s", path, s.error().text());
+    }
+    (void)DropKeptOriginals(path, kept);
+    return error;
+  };
+
   lic(kBullet, step, "Backing up the chrome/ folder");
-  std::string chrome = JoinPaths(path, "chrome");
-  if (Status s = RenameIfExists(chrome, JoinPaths(path, "chrome.bak")); !s.ok()) {
-    return Errorf("while backing up chrome directory: %w", s.error());
+  // The first installation into a profile keeps the user's own files once.
+  auto recorded = CurrentThemeByProfile();
+  if (!recorded.ok()) return undo(recorded.error());
+  if (!recorded->contains(profile.FullName())) {
+    auto made = KeepOriginals(path);
+    if (!made.ok()) return undo(made.error());
+    kept = *made;
   }
+  if (Status s = MoveOldChromeOut(swap); !s.ok()) return undo(s.error());
 
   if (!in.manifest.Run.Before.empty()) {
     lic(kBullet, step, "Running pre-install script");
     auto output = RunPreInstallHook(in.manifest, profile);
-    if (!output.ok()) return Errorf("while running pre-install script: %w", output.error());
+    if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
+    if (!output.ok()) return undo(Errorf("while running pre-install script: %w", output.error()));
     writeHookOutput(*output, in.base);
   }
 
-  if (Status s = MakeDir(chrome, 0700); !s.ok()) return s;
-
   lic(kBullet, step, "Installing the theme");
-  if (Status s = InstallUserChrome(in.manifest, in.osName, in.variant, path); !s.ok()) {
-    return Errorf("couldn't install userChrome.css: %w", s.error());
-  }
-  if (Status s = InstallUserContent(in.manifest, in.osName, in.variant, path); !s.ok()) {
-    return Errorf("couldn't install userContent.css: %w", s.error());
-  }
-  if (Status s = InstallUserJS(in.manifest, in.osName, in.variant, path); !s.ok()) {
-    return Errorf("couldn't install user.js: %w", s.error());
-  }
-  if (Status s = InstallAssets(in.manifest, in.osName, in.variant, path); !s.ok()) {
-    return Errorf("couldn't install assets: %w", s.error());
-  }
+  if (Status s = MoveNewIn(swap); !s.ok()) return undo(s.error());
+  if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
 
   if (!in.manifest.Run.After.empty()) {
     lic(kBullet, step, "Running post-install script");
     auto output = RunPostInstallHook(in.manifest, profile);
-    if (!output.ok()) return Errorf("while running post-install script: %w", output.error());
+    if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
+    if (!output.ok()) return undo(Errorf("while running post-install script: %w", output.error()));
     writeHookOutput(*output, in.base);
   }
 
   if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {
-    return Errorf("while registering current theme for profile %q: %w", BaseName(profile.Path),
-                  s.error());
+    return undo(Errorf("while registering current theme for profile %q: %w", BaseName(profile.Path),
+                       s.error()));
+  }
+  if (Status s = Commit(swap); !s.ok()) {
+    warn("Couldn't remove the temporary folder %s: %s", staged.folder, s.error().text());
+  }
+  return {};
+}
+
+// Installs into every target profile. Each profile is locked against other
+// runs of velum first; then everything that can fail without changing a
+// profile is done for all of them (the hooks' needs are checked and the new
+// files staged inside each profile folder); only then are the profiles
+// changed, one after the other.
+Status installIntoProfiles(const Installation& in, const std::vector<std::string>& paths,
+                           int level) {
+  std::vector<std::pair<std::string, std::string>> byLock;  // lock path, profile
+  for (const auto& path : paths) byLock.emplace_back(ProfileLockPath(path), path);
+  // One order for every run, so two runs never wait for each other in a
+  // circle.
+  std::sort(byLock.begin(), byLock.end());
+  std::vector<FileLock> locks;
+  std::string previous;
+  for (const auto& [lockPath, path] : byLock) {
+    if (lockPath == previous) continue;
+    previous = lockPath;
+    auto lock = LockProfile(path, level);
+    if (!lock.ok()) return lock.error();
+    locks.push_back(std::move(*lock));
+  }
+
+  std::vector<StagedInstall> staged;
+  auto discard = [&](size_t from) {
+    for (size_t i = from; i < staged.size(); ++i) (void)DiscardStaging(staged[i]);
+  };
+  for (const auto& path : paths) {
+    SweepStale(path, kProfileTemporaryPrefix);
+    Status checked = CheckHooks(in.manifest, FirefoxProfileFromPath(path));
+    Result<StagedInstall> one = Error("not staged");
+    if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);
+    Status stop = StopRequested();
+    if (one.ok()) staged.push_back(std::move(*one));
+    if (!checked.ok() || !one.ok() || !stop.ok()) {
+      discard(0);
+      if (!stop.ok()) return stop;
+      return checked.ok() ? one.error() : checked.error();
+    }
+  }
+
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (Status stop = StopRequested(); !stop.ok()) {
+      discard(i);
+      return stop;
+    }
+    if (Status s = installStaged(in, staged[i]); !s.ok()) {
+      discard(i + 1);
+      return s;
+    }
+  }
+
+  for (const auto& path : paths) {
+    if (FirefoxHoldsProfile(path)) {
+      warn("Firefox is running with profile %s: the theme shows after Firefox is restarted.",
+           BaseName(path));
+    }
   }
   return {};
 }
@@ -97,6 +178,7 @@ Status RunCommandUse(const Options& options, int indent) {
   const std::string osName = OSName();
 
   auto fetched = FetchTheme(themeName, P);
+  if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (!fetched.ok()) return fetched.error();
   const ResolvedURL& resolved = fetched->resolved;
   const Manifest& M = fetched->manifest;
@@ -111,12 +193,15 @@ Status RunCommandUse(const Options& options, int indent) {
   if (!options.Bool("--skip-manifest-source") && AskYesNo("Show the manifest source?", false)) {
     showSource(M.Name(), M.Raw);
   }
+  if (Status stop = StopRequested(); !stop.ok()) return stop;
 
   auto targets = chooseTargetProfiles(options, M, P, osName);
   if (!targets.ok()) return targets.error();
+  if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (targets->noneSelected) return {};
 
   VariantChoice choice = chooseVariant(options, M, P);
+  if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (choice.noneChosen) return {};
 
   Variant R;
@@ -151,12 +236,12 @@ Status RunCommandUse(const Options& options, int indent) {
                   .osName = osName,
                   .severalProfiles = paths.size() > 1,
                   .base = paths.size() == 1 ? P - 1 : P};
-  for (const auto& path : paths) {
-    if (Status s = installIntoProfile(in, path); !s.ok()) return s;
-  }
+  if (Status stop = StopRequested(); !stop.ok()) return stop;
+  if (Status s = installIntoProfiles(in, paths, P); !s.ok()) return s;
 
   if (!M2.Addons.empty()) {
     if (Status s = offerAddons(M2.Addons, paths, P); !s.ok()) return s;
+    if (Status stop = StopRequested(); !stop.ok()) return stop;
   }
 
   if (Status s = ShowMessage(M2.Message); !s.ok()) {

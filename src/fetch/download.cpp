@@ -33,6 +33,12 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   if (!tempDir.ok()) {
     return Errorf("couldn't create a temporary directory at %s: %w", area, tempDir.error());
   }
+  // Whatever happens below, the temporary folder does not outlive the call:
+  // a finished download has been moved out of it.
+  struct RemoveOnReturn {
+    std::string path;
+    ~RemoveOnReturn() { (void)RemoveAll(path); }
+  } removeTemp{*tempDir};
 
   Result<Manifest> result = Error("unexpected URL type");
   if (kind == kKindGit) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "base/paths.h"
@@ -238,6 +239,69 @@ Result<std::string> MakeTempDir(const std::string& parent) {
   return SystemError("mkdirtemp", parent, EEXIST);
 }
 
+Result<long long> AgeInSeconds(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return SystemError("lstat", path, errno);
+  return static_cast<long long>(time(nullptr) - st.st_mtime);
+}
+
+Result<std::string> ReadLink(const std::string& path) {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n < 0) return SystemError("readlink", path, errno);
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+Status CopyTree(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (lstat(from.c_str(), &st) != 0) return SystemError("lstat", from, errno);
+  if (S_ISLNK(st.st_mode)) {
+    auto target = ReadLink(from);
+    if (!target.ok()) return target.error();
+    if (symlink(target->c_str(), to.c_str()) != 0) return SystemError("symlink", to, errno);
+    return {};
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (mkdir(to.c_str(), 0700) != 0) return SystemError("mkdir", to, errno);
+    auto names = ListDir(from);
+    if (!names.ok()) return names.error();
+    for (const auto& name : *names) {
+      if (Status s = CopyTree(JoinPaths(from, name), JoinPaths(to, name)); !s.ok()) return s;
+    }
+    if (chmod(to.c_str(), st.st_mode & 07777) != 0) return SystemError("chmod", to, errno);
+    return {};
+  }
+  if (!S_ISREG(st.st_mode)) return {};  // sockets, fifos and devices are not copied
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return SystemError("open", from, errno);
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    int err = errno;
+    close(in);
+    return SystemError("open", to, err);
+  }
+  Status result;
+  char buffer[1 << 16];
+  while (true) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = SystemError("read", from, errno);
+      break;
+    }
+    if (n == 0) break;
+    if (Status w = writeAll(out, std::string_view(buffer, static_cast<size_t>(n)), to); !w.ok()) {
+      result = w;
+      break;
+    }
+  }
+  close(in);
+  if (close(out) != 0 && result.ok()) result = SystemError("close", to, errno);
+  if (result.ok()) fchmodat(AT_FDCWD, to.c_str(), st.st_mode & 07777, 0);
+  return result;
+}
+
 Result<std::string> RealPath(const std::string& path) {
   char* r = realpath(path.c_str(), nullptr);
   if (!r) return SystemError("realpath", path, errno);
@@ -260,6 +324,32 @@ Result<FileLock> FileLock::Acquire(const std::string& path) {
     int err = errno;
     close(fd);
     return SystemError("lock", path, err);
+  }
+  return FileLock(fd);
+}
+
+Result<FileLock> FileLock::AcquireWaiting(const std::string& path, bool shared,
+                                          const std::function<void()>& onWait,
+                                          const std::function<Status()>& stop) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return SystemError("open", path, errno);
+  bool told = false;
+  while (flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      int err = errno;
+      close(fd);
+      return SystemError("lock", path, err);
+    }
+    if (!told && onWait) onWait();
+    told = true;
+    if (stop) {
+      if (Status s = stop(); !s.ok()) {
+        close(fd);
+        return s.error();
+      }
+    }
+    usleep(50 * 1000);
   }
   return FileLock(fd);
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ Status CopyFile(const std::string& from, const std::string& to, mode_t mode);
 class FileLock {
  public:
   static Result<FileLock> Acquire(const std::string& path);
+  // Waits for the lock (exclusive, or shared with other shared holders).
+  // When it is held elsewhere, calls `onWait` once, then waits until it is
+  // free or `stop` gives an error, which is returned.
+  static Result<FileLock> AcquireWaiting(const std::string& path, bool shared,
+                                         const std::function<void()>& onWait,
+                                         const std::function<Status()>& stop);
   FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FileLock& operator=(FileLock&&) = delete;
   FileLock(const FileLock&) = delete;
@@ -73,6 +80,17 @@ class FileLock {
   explicit FileLock(int fd) : fd_(fd) {}
   int fd_;
 };
+
+// Seconds since the entry (not followed when it is a link) was last
+// modified.
+Result<long long> AgeInSeconds(const std::string& path);
+
+// The text of a symbolic link.
+Result<std::string> ReadLink(const std::string& path);
+
+// Copies a file or a folder with everything inside it to `to`, which must not
+// exist. Symbolic links are copied as links; permissions are kept.
+Status CopyTree(const std::string& from, const std::string& to);
 
 // The system's reason for an error number, lower-case first letter.
 std::string SystemReason(int err);

@@ -5,6 +5,7 @@
 #endif
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "platform/signals.h"
 #include "platform/terminal_keys.h"
 
 namespace velum {
@@ -35,6 +37,8 @@ constexpr const char* kShowCursor = "\x1b[?25h";
 // How long to wait for the rest of an escape sequence before taking a lone
 // ESC as the Escape key.
 constexpr int kSequenceWaitMs = 50;
+// How often a prompt waiting for a key looks for a stop signal.
+constexpr int kStopCheckMs = 100;
 // At most this many choices are shown at once; the list scrolls.
 constexpr size_t kMaxPageSize = 10;
 
@@ -98,6 +102,20 @@ class RawTerminal {
       if (!pending_.empty()) {
         if (auto key = DecodeKey(pending_, true)) return take(*key);
         if (!readable(kSequenceWaitMs)) return take(*DecodeKey(pending_, false));
+      }
+      // A stop signal that arrives while waiting for a key ends the prompt
+      // as Ctrl-C does.
+      while (true) {
+        struct pollfd fd {};
+        fd.fd = STDIN_FILENO;
+        fd.events = POLLIN;
+        int rc = poll(&fd, 1, kStopCheckMs);
+        if (rc > 0 || (rc < 0 && errno != EINTR)) break;  // read tells what it is
+        if (StopSignal() != 0) {
+          Key stop;
+          stop.kind = KeyKind::Interrupt;
+          return stop;
+        }
       }
       char buf[256];
       ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
@@ -237,6 +255,8 @@ struct ChoiceList {
       confirmed = true;
       return true;
     } else if (key.kind == KeyKind::Interrupt || key.kind == KeyKind::EndOfInput) {
+      // Ctrl-C stops the whole command; Ctrl-D only leaves the prompt.
+      if (key.kind == KeyKind::Interrupt) RequestStop(SIGINT);
       confirmed = false;
       return true;
     }
@@ -309,6 +329,10 @@ bool AskYesNo(const std::string& message, bool defaultYes) {
         }
         break;
       case KeyKind::Interrupt:
+        // Ctrl-C stops the whole command; the caller sees the request.
+        RequestStop(SIGINT);
+        painter.finish(answered(message, ""));
+        return defaultYes;
       case KeyKind::EndOfInput: painter.finish(answered(message, "")); return defaultYes;
       case KeyKind::Enter: {
         std::optional<bool> answer =

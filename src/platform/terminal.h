@@ -1,6 +1,7 @@
 // Interactive prompts on the terminal. Without a terminal on standard input
 // no prompt is drawn and the default answer is taken at once; a prompt that
-// fails or is interrupted also gives its default. The terminal is always
+// fails also gives its default; Ctrl-C gives the default too and requests a
+// stop of the command (see signals.h). The terminal is always
 // restored.
 #pragma once
 

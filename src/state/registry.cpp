@@ -1,8 +1,11 @@
 #include "state/registry.h"
 
+#include <cerrno>
+#include <functional>
 #include <optional>
 #include <utility>
 
+#include "console/printers.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
 
@@ -26,13 +29,37 @@ std::optional<FileLock> lockRegistry() {
   return std::move(*lock);
 }
 
-// Reads the registry, creating an empty file when there is none. The caller
-// holds the lock.
-Result<std::map<std::string, std::string>> readRegistry() {
+// Moves an unreadable registry file to currently.yaml.unreadable (numbered
+// when that exists), so that nothing recorded in it is lost, and says where.
+Status setAsideUnreadable(const std::string& path) {
+  std::string aside = path + ".unreadable";
+  for (int n = 1;; ++n) {
+    Status moved = RenameNoReplace(path, aside);
+    if (moved.ok()) break;
+    if (moved.error().code() != EEXIST || n > 1000) {
+      return Errorf("couldn't set aside the unreadable current themes list: %w", moved.error());
+    }
+    aside = path + ".unreadable." + std::to_string(n);
+  }
+  warn(
+      "The list of current themes %s couldn't be read: it was kept as %s, and velum goes on "
+      "with an empty list",
+      path, aside);
+  return {};
+}
+
+// Reads the registry, creating an empty file when there is none (unless
+// `mustExist`). The caller holds the lock.
+Result<std::map<std::string, std::string>> readRegistry(bool mustExist = false) {
   const std::string path = registryPath();
   Result<std::string> content = ReadFile(path);
-  if (content.ok()) return DecodeRegistry(*content);
-  if (!IsNotFound(content.error())) {
+  if (content.ok()) {
+    if (auto registry = ParseRegistry(*content)) return *registry;
+    if (Status aside = setAsideUnreadable(path); !aside.ok()) return aside.error();
+    if (mustExist) return std::map<std::string, std::string>{};
+    content = Error("unreadable", ENOENT);
+  }
+  if (mustExist || !IsNotFound(content.error())) {
     return Errorf("while reading current themes list: %w", content.error());
   }
   Status created = WriteFile(path, "", kRegistryMode);
@@ -47,20 +74,39 @@ Result<std::map<std::string, std::string>> CurrentThemeByProfile() {
   return readRegistry();
 }
 
-Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference) {
+Result<std::map<std::string, std::string>> RecordedCurrentThemes() {
+  std::optional<FileLock> lock = lockRegistry();
+  return readRegistry(true);
+}
+
+namespace {
+
+// Reads, changes and rewrites the registry under its lock.
+Status changeRegistry(const std::function<void(std::map<std::string, std::string>&)>& change) {
   std::optional<FileLock> lock = lockRegistry();
   Result<std::map<std::string, std::string>> registry = readRegistry();
   if (!registry.ok()) return registry.error();
-  (*registry)[profileFullName] = themeReference;
+  change(*registry);
 
   // Replace the file whole, so that a reader never sees half of it; when it
   // is a symbolic link, the file it points to is replaced.
   std::string path = registryPath();
   Result<std::string> target = RealPath(path);
   Status written =
-      AtomicWriteFile(target.ok() ? *target : path, EncodeRegistry(*registry), kRegistryMode);
+      AtomicWriteFile(target.ok() ? *target : path,
+                      registry->empty() ? std::string() : EncodeRegistry(*registry), kRegistryMode);
   if (!written.ok()) return Errorf("while writing new contents: %w", written.error());
   return {};
+}
+
+}  // namespace
+
+Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference) {
+  return changeRegistry([&](auto& registry) { registry[profileFullName] = themeReference; });
+}
+
+Status ForgetCurrentTheme(const std::string& profileFullName) {
+  return changeRegistry([&](auto& registry) { registry.erase(profileFullName); });
 }
 
 }  // namespace velum

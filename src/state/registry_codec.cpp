@@ -41,4 +41,59 @@ std::map<std::string, std::string> DecodeRegistry(const std::string& text) {
   return registry;
 }
 
+namespace {
+
+// Whether a quoted scalar runs to the end of the text. The YAML reader
+// accepts such a text, taking everything up to the end as the value; for the
+// registry it means a damaged file.
+bool hasUnterminatedQuote(const std::string& text) {
+  char quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote == '"') {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        quote = 0;
+      }
+      continue;
+    }
+    if (quote == '\'') {
+      if (c == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
+        ++i;
+      } else if (c == '\'') {
+        quote = 0;
+      }
+      continue;
+    }
+    if (c == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '\n')) {
+      while (i < text.size() && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c != '"' && c != '\'') continue;
+    // Only a quote that begins a scalar opens a quoted one.
+    size_t j = i;
+    while (j > 0 && (text[j - 1] == ' ' || text[j - 1] == '\t')) --j;
+    char before = j == 0 ? '\n' : text[j - 1];
+    bool starts = before == '\n' || before == '[' || before == '{' || before == ',' ||
+                  ((before == ':' || before == '-' || before == '?') && j < i);
+    if (starts) quote = c;
+  }
+  return quote != 0;
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> ParseRegistry(const std::string& text) {
+  if (hasUnterminatedQuote(text)) return std::nullopt;
+  try {
+    YAML::Node root = YAML::Load(text);
+    if (!root.IsDefined() || root.IsNull()) return std::map<std::string, std::string>{};
+    if (!root.IsMap()) return std::nullopt;
+  } catch (const YAML::Exception&) {
+    return std::nullopt;
+  }
+  return DecodeRegistry(text);
+}
+
 }  // namespace velum

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "state/dirs.h"
@@ -173,6 +174,30 @@ TEST(DecodeRegistry, KeepsWhatCanBeRead) {
   for (const Case& c : cases) EXPECT_EQ(DecodeRegistry(c.text), c.want) << c.text;
 }
 
+TEST(ParseRegistry, TellsAnUnreadableText) {
+  struct Case {
+    std::string text;
+    std::optional<Registry> want;
+  } cases[] = {
+      {"", Registry{}},
+      {"# nothing yet\n", Registry{}},
+      {"a: b\nc: \"d: e\"\n", Registry{{"a", "b"}, {"c", "d: e"}}},
+      {"a: it's\nb: 'x''y'\n", Registry{{"a", "it's"}, {"b", "x'y"}}},
+      {"a: \"b \\\" c\"\n", Registry{{"a", "b \" c"}}},
+      {"a: b\nthis is: [not closed\n", std::nullopt},
+      {"a: \"b\n", std::nullopt},
+      {"a: 'b\nc: d\n", std::nullopt},
+      {"- a\n- b\n", std::nullopt},
+      {"just text", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseRegistry(c.text), c.want) << c.text;
+}
+
+TEST(ParseRegistry, ReadsWhatTheWriterWrites) {
+  Registry r = {{"abcd1234.default", "a \"quoted\" 'name'"}, {"b", "2048"}, {"c", "x: y"}};
+  EXPECT_EQ(ParseRegistry(EncodeRegistry(r)), r);
+}
+
 class RegistryFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -225,6 +250,25 @@ TEST_F(RegistryFile, AMalformedFileIsReplaced) {
   EXPECT_TRUE(r->empty());
   ASSERT_TRUE(RegisterCurrentTheme("abcd1234.default", "owner/repo").ok());
   EXPECT_EQ(ReadTextFile(file()), "abcd1234.default: owner/repo\n");
+}
+
+TEST_F(RegistryFile, AnUnreadableFileIsKeptAside) {
+  WriteTextFile(file(), "a: b\nc: [d\n");
+  WriteTextFile(file() + ".unreadable", "earlier");
+  ASSERT_TRUE(RegisterCurrentTheme("abcd1234.default", "owner/repo").ok());
+  EXPECT_EQ(ReadTextFile(file()), "abcd1234.default: owner/repo\n");
+  EXPECT_EQ(ReadTextFile(file() + ".unreadable"), "earlier");
+  EXPECT_EQ(ReadTextFile(file() + ".unreadable.1"), "a: b\nc: [d\n");
+}
+
+TEST_F(RegistryFile, ForgettingTheLastEntryLeavesAnEmptyFile) {
+  ASSERT_TRUE(RegisterCurrentTheme("abcd1234.default", "blue").ok());
+  ASSERT_TRUE(RegisterCurrentTheme("efgh5678.work", "red").ok());
+  ASSERT_TRUE(ForgetCurrentTheme("abcd1234.default").ok());
+  EXPECT_EQ(ReadTextFile(file()), "efgh5678.work: red\n");
+  ASSERT_TRUE(ForgetCurrentTheme("nobody.x").ok());
+  ASSERT_TRUE(ForgetCurrentTheme("efgh5678.work").ok());
+  EXPECT_EQ(ReadTextFile(file()), "");
 }
 
 TEST_F(RegistryFile, ASymbolicLinkStaysALink) {

@@ -170,13 +170,8 @@ TEST_F(GetTest, CatalogNameAndItsCache) {
   EXPECT_THAT(plain(again.out), Not(HasSubstr("Cloning repo")));
   EXPECT_THAT(plain(again.out), HasSubstr("[  LOG  ] Downloaded nord theme (to " + root + ")\n"));
   EXPECT_EQ(plain(get("nord").out), kSteps + downloaded("nord theme", root));
-  // Each of the three runs left the empty folder its outer (catalog) call
-  // made, nothing more.
-  auto left = pending(home.path());
-  EXPECT_EQ(left.size(), 3u);
-  for (const auto& name : left) {
-    EXPECT_TRUE(std::filesystem::is_empty(cache(".download/" + name))) << name;
-  }
+  // No run left a temporary download folder behind.
+  EXPECT_TRUE(pending(home.path()).empty());
 }
 
 TEST_F(GetTest, CatalogMisses) {
@@ -278,8 +273,13 @@ TEST_F(GetTest, ZipFailures) {
     auto left = pending(caseHome.path());
     std::string error = c.error;
     if (size_t at = error.find("TEMP"); at != std::string::npos) {
-      ASSERT_EQ(left.size(), 1u);
-      error.replace(at, 4, cacheDir + "/.download/" + left[0]);
+      // The message names the temporary folder, which is gone by now.
+      std::string out = plain(r.out);
+      std::string area = cacheDir + "/.download/";
+      size_t named = out.find(area);
+      ASSERT_NE(named, std::string::npos) << out;
+      size_t end = out.find_first_not_of("0123456789", named + area.size());
+      error.replace(at, 4, out.substr(named, end - named));
     }
     if (size_t at = error.find("CACHE"); at != std::string::npos) error.replace(at, 5, cacheDir);
     EXPECT_EQ(plain(r.out), kSteps + report("couldn't use the zip file at " + url + ": " + error))
@@ -288,8 +288,8 @@ TEST_F(GetTest, ZipFailures) {
     bool fetched = std::find(requests.begin(), requests.end(), "GET " + c.path) != requests.end();
     EXPECT_EQ(fetched, c.downloads) << c.path;
     EXPECT_FALSE(PathExists(cacheDir + "/evil.txt"));
-    // Only an archive without a manifest is cleaned away.
-    EXPECT_EQ(left.empty(), c.path == "/empty.zip") << c.path;
+    // Every failure cleans its temporary folder away.
+    EXPECT_TRUE(left.empty()) << c.path;
   }
 }
 

@@ -1,6 +1,8 @@
 // velum killed at any moment of an installation leaves the user's files
 // whole: currently.yaml is the old or the new file, the profile's old chrome
-// folder survives (as chrome or chrome.bak), and the next run succeeds.
+// folder survives (as chrome or chrome.bak), a kept copy of the originals
+// (chrome.before-velum, user.js.before-velum) is never partial, and the next
+// run succeeds.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -77,12 +79,15 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
   const std::string profile = profiles / "abcd1234.default";
   const std::string oldRegistry = "abcd1234.default: o/old\nother.profile: o/x\n";
   const std::string newRegistry = "abcd1234.default: o/big\nother.profile: o/x\n";
-  auto reset = [&] {
+  // Without a record of the profile, its originals are also kept.
+  const std::string unrecorded = "other.profile: o/x\n";
+  const std::string unrecordedNew = "abcd1234.default: o/big\nother.profile: o/x\n";
+  auto reset = [&](const std::string& registry = "abcd1234.default: o/old\nother.profile: o/x\n") {
     fs::remove_all(profile);
     WriteTextFile(profile + "/prefs.js", "");
     WriteTextFile(profile + "/chrome/mine.css", "the user's own");
     WriteTextFile(profile + "/user.js", "// the user's own\n");
-    WriteTextFile(home / ".config/velum/currently.yaml", oldRegistry);
+    WriteTextFile(home / ".config/velum/currently.yaml", registry);
   };
   const std::vector<std::string> args = {"use", "o/big", "--profiles", profile};
 
@@ -92,12 +97,28 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
 
   const int points = 24;
   for (int i = 0; i < points; ++i) {
-    reset();
+    const bool recorded = i % 2 == 0;
+    reset(recorded ? oldRegistry : unrecorded);
     long at = static_cast<long>(whole.count()) * i / points;
     runAndKill(args, home.path(), git.Base(), at);
     std::string registry = ReadTextFile(home / ".config/velum/currently.yaml");
-    EXPECT_TRUE(registry == oldRegistry || registry == newRegistry) << "killed at " << at << "us:\n"
-                                                                    << registry;
+    if (recorded) {
+      EXPECT_TRUE(registry == oldRegistry || registry == newRegistry)
+          << "killed at " << at << "us:\n"
+          << registry;
+    } else {
+      EXPECT_TRUE(registry == unrecorded || registry == unrecordedNew)
+          << "killed at " << at << "us:\n"
+          << registry;
+    }
+    if (PathExists(profile + "/chrome.before-velum")) {
+      EXPECT_EQ(ReadTextFile(profile + "/chrome.before-velum/mine.css"), "the user's own")
+          << "killed at " << at << "us: a partial copy of the originals";
+    }
+    if (PathExists(profile + "/user.js.before-velum")) {
+      EXPECT_EQ(ReadTextFile(profile + "/user.js.before-velum"), "// the user's own\n")
+          << "killed at " << at << "us: a partial copy of the originals";
+    }
     bool inChrome = PathExists(profile + "/chrome/mine.css") &&
                     ReadTextFile(profile + "/chrome/mine.css") == "the user's own";
     bool inBackup = PathExists(profile + "/chrome.bak/mine.css") &&

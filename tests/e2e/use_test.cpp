@@ -184,7 +184,9 @@ TEST_F(UseTest, FailureNamesTheStepAndKeepsEarlierProfiles) {
                      home.path() + "/.cache/velum/broken/_/missing.css\n"),
             std::string::npos)
       << out;
-  EXPECT_EQ(ReadTextFile(p + "/chrome.bak/mine.css"), "keep me");
+  // Checked before anything changed: the profile is as it was.
+  EXPECT_EQ(ReadTextFile(p + "/chrome/mine.css"), "keep me");
+  EXPECT_FALSE(PathExists(p + "/chrome.bak"));
   EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml") &&
                ReadTextFile(home / ".config/velum/currently.yaml").find("abcd1234") !=
                    std::string::npos);
@@ -218,8 +220,10 @@ TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
                      "/chrome\n  • no such file or directory\n"),
             std::string::npos)
       << out;
-  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "c");
-  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "aaaaaaaa.a: owner/mid\n");
+  // Every profile is checked before the first one changes: none did.
+  EXPECT_FALSE(PathExists(a + "/chrome"));
+  EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml") &&
+               !ReadTextFile(home / ".config/velum/currently.yaml").empty());
   EXPECT_FALSE(PathExists(c + "/chrome"));
 }
 
