@@ -70,7 +70,9 @@ TEST(CommandLine, HelpAnywhere) {
 
 TEST(CommandLine, UsageSection) {
   EXPECT_EQ(UsageSection(),
-            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
+            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] try THEME_NAME "
+            "[VARIANT]\n"
+            "\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
             "\tvelum version [COMPONENT]");
 }

@@ -4,6 +4,7 @@
 #include "commands/get.h"
 #include "commands/init.h"
 #include "commands/reapply.h"
+#include "commands/try.h"
 #include "commands/use.h"
 #include "commands/version.h"
 #include "console/printers.h"
@@ -14,6 +15,7 @@ namespace velum {
 Status dispatchCommand(const Options& options) {
   d("dispatching %#v", options);
   if (options.Bool("use")) return RunCommandUse(options);
+  if (options.Bool("try")) return RunCommandTry(options);
   if (options.Bool("get")) return RunCommandGet(options);
   if (options.Bool("reapply")) return RunCommandReapply(options);
   if (options.Bool("init")) return RunCommandInit(options);

@@ -39,6 +39,7 @@ struct Installation {
   const std::string& osName;
   bool severalProfiles;
   int base;  // level of the per-profile heading
+  bool record = true;
 };
 
 Status installIntoProfile(const Installation& in, const std::string& path) {
@@ -82,6 +83,7 @@ Status installIntoProfile(const Installation& in, const std::string& path) {
     writeHookOutput(*output, in.base);
   }
 
+  if (!in.record) return {};
   if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {
     return Errorf("while registering current theme for profile %q: %w", BaseName(profile.Path),
                   s.error());
@@ -92,8 +94,12 @@ Status installIntoProfile(const Installation& in, const std::string& path) {
 }  // namespace
 
 Status RunCommandUse(const Options& options, int indent) {
+  return RunUseWorkflow(options, {.indent = indent});
+}
+
+Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   const std::string themeName = options.Text("THEME_NAME");
-  const int P = indent;
+  const int P = how.indent;
   const std::string osName = OSName();
 
   auto fetched = FetchTheme(themeName, P);
@@ -112,7 +118,8 @@ Status RunCommandUse(const Options& options, int indent) {
     showSource(M.Name(), M.Raw);
   }
 
-  auto targets = chooseTargetProfiles(options, M, P, osName);
+  auto targets = how.profiles.empty() ? chooseTargetProfiles(options, M, P, osName)
+                                      : TargetProfiles{.paths = how.profiles};
   if (!targets.ok()) return targets.error();
   if (targets->noneSelected) return {};
 
@@ -150,7 +157,8 @@ Status RunCommandUse(const Options& options, int indent) {
                   .themeName = themeName,
                   .osName = osName,
                   .severalProfiles = paths.size() > 1,
-                  .base = paths.size() == 1 ? P - 1 : P};
+                  .base = paths.size() == 1 ? P - 1 : P,
+                  .record = how.record};
   for (const auto& path : paths) {
     if (Status s = installIntoProfile(in, path); !s.ok()) return s;
   }
