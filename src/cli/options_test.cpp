@@ -31,6 +31,14 @@ TEST(CommandLine, AcceptedLines) {
   ASSERT_EQ(sp.kind, ParseOutcome::Kind::Parsed);
   EXPECT_EQ(sp.options.Text("--profiles"), "a b");
 
+  auto t = ParseCommandLine({"try", "nord", "dark", "--keep"});
+  ASSERT_EQ(t.kind, ParseOutcome::Kind::Parsed) << t.message;
+  EXPECT_TRUE(t.options.Bool("try"));
+  EXPECT_FALSE(t.options.Bool("use"));
+  EXPECT_TRUE(t.options.Bool("--keep"));
+  EXPECT_EQ(t.options.Text("THEME_NAME"), "nord");
+  EXPECT_EQ(t.options.Text("VARIANT"), "dark");
+
   auto v = ParseCommandLine({"version", "major"});
   ASSERT_EQ(v.kind, ParseOutcome::Kind::Parsed);
   EXPECT_EQ(v.options.Text("COMPONENT"), "major");
@@ -39,8 +47,15 @@ TEST(CommandLine, AcceptedLines) {
 
 TEST(CommandLine, RejectedLines) {
   std::vector<std::vector<std::string>> bad = {
-      {"-a", "version"},          {"version", "--all-profiles"}, {"cache"},      {"use"},
-      {"use", "--pro", "x", "t"}, {"use", "t", "--profiles"},    {"frobnicate"}, {},
+      {"-a", "version"},
+      {"version", "--all-profiles"},
+      {"cache"},
+      {"use"},
+      {"use", "--pro", "x", "t"},
+      {"use", "t", "--profiles"},
+      {"frobnicate"},
+      {},
+      {"try"},
   };
   for (const auto& args : bad) {
     EXPECT_EQ(ParseCommandLine(args).kind, ParseOutcome::Kind::Invalid)

@@ -75,6 +75,7 @@ InterruptHold::~InterruptHold() {
   for (size_t i = 0; i < std::size(kInterrupts); ++i) {
     sigaction(kInterrupts[i], &previous[i], nullptr);
   }
+  receivedSignal = 0;
 }
 
 int InterruptHold::received() const {

@@ -13,7 +13,8 @@ namespace velum {
 
 // While a value lives, an interrupt does not end the process: it is
 // remembered and handed on to the program that RunInForeground waits for.
-// Destroying the value puts the previous handling back.
+// Destroying the value puts the previous handling back and forgets the
+// interrupt. One value at a time.
 class InterruptHold {
  public:
   InterruptHold();

@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "support/git_server.h"
 #include "support/testing.h"
+#include "support/velum_terminal.h"
 
 namespace velum {
 namespace {
@@ -33,6 +34,11 @@ config:
 assets:
   - icons/**
 message: Enjoy **dusk**.
+variants:
+  dawn:
+    userChrome: dawn/userChrome.css
+  dusk:
+    userChrome: userChrome.css
 )";
 
 // Every entry below the folder with the content of its files, one a line.
@@ -59,6 +65,7 @@ class TryTest : public ::testing::Test {
     ASSERT_TRUE(git.running());
     git.Commit("owner/dusk", {{"velum.yaml", kManifest},
                               {"userChrome.css", "/* dusk chrome */\n"},
+                              {"dawn/userChrome.css", "/* dawn chrome */\n"},
                               {"userContent.css", "/* dusk content */\n"},
                               {"user.js", "// theme prefs\n"},
                               {"icons/a.svg", "<svg/>"}});
@@ -129,7 +136,9 @@ class TryTest : public ::testing::Test {
 
 TEST_F(TryTest, FirefoxStartsOnAThrowAwayProfileHoldingTheTheme) {
   const std::string before = snapshot(home / ".mozilla");
-  auto r = RunVelum({"try", "owner/dusk"}, run());
+  // The options that choose the user's profiles do not apply.
+  const std::string own = home / ".mozilla/firefox/abcd1234.default-release";
+  auto r = RunVelum({"try", "owner/dusk", "dusk", "-a", "--profiles", own}, run());
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
   const std::string profile = startedProfile();
@@ -169,12 +178,44 @@ TEST_F(TryTest, FirefoxStartsOnAThrowAwayProfileHoldingTheTheme) {
 
 TEST_F(TryTest, KeepLeavesTheProfileAndPrintsItsPath) {
   const std::string before = snapshot(home / ".mozilla");
-  auto r = RunVelum({"try", "--keep", "owner/dusk"}, run());
+  auto r = RunVelum({"try", "--keep", "owner/dusk", "dawn"}, run());
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::string profile = startedProfile();
   EXPECT_TRUE(StripAnsi(r.out).ends_with("• Keeping the profile at " + profile + "\n")) << r.out;
-  EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* dusk chrome */\n");
+  EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* dawn chrome */\n");
   expectUsersFilesUntouched(before);
+}
+
+// On a terminal the variant and the hooks are asked for as use asks; a hook
+// sees the throw-away profile and the version of the Firefox that opens it.
+TEST_F(TryTest, PromptsAndHooksAsInUse) {
+  git.Commit("owner/hooked",
+             {{"velum.yaml",
+               "name: hooked\nuserChrome: c.css\nrun:\n  before: echo before {{firefox_version}} "
+               "{{{profile_path}}}\nvariants:\n  blue: {}\n  red: {}\n"},
+              {"c.css", "c"}});
+  auto r = RunVelumInTerminal({"try", "owner/hooked"}, run(),
+                              {{"Show the manifest source?", "n\r"},
+                               {"Install variant", std::string(kKeyDown) + kKeyEnter},
+                               {"echo before 128.0", "y\r"}});
+  ASSERT_EQ(r.status, 0) << r.stalled << "\n" << r.output;
+  const std::string profile = startedProfile();
+  EXPECT_NE(StripAnsi(r.output).find("before 128.0 " + profile + "\r\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(ReadTextFile(log / "userChrome.css"), "c");
+  EXPECT_TRUE(isEmptyDir(tmp.path()));
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            "abcd1234.default-release: other/theme\n");
+}
+
+// No variant chosen (no terminal to ask on): nothing to look at, so Firefox
+// is not started and the profile goes.
+TEST_F(TryTest, NothingInstalledStartsNoFirefox) {
+  auto r = RunVelum({"try", "owner/dusk"}, run());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_FALSE(PathExists(log / "args"));
+  EXPECT_TRUE(isEmptyDir(tmp.path()));
+  EXPECT_TRUE(StripAnsi(r.out).ends_with("• Removing the throw-away profile\n")) << r.out;
 }
 
 TEST_F(TryTest, NoDisplayFailsAtOnce) {
@@ -189,7 +230,7 @@ TEST_F(TryTest, NoDisplayFailsAtOnce) {
 
   // Either display will do.
   auto wayland =
-      RunVelum({"try", "owner/dusk"}, run({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "w-0"}}));
+      RunVelum({"try", "owner/dusk", "dusk"}, run({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "w-0"}}));
   EXPECT_EQ(wayland.status, 0) << wayland.out;
 }
 
@@ -204,7 +245,8 @@ TEST_F(TryTest, FirefoxEsrWhenThereIsNoFirefox) {
     ASSERT_TRUE(found) << tool;
     fs::create_symlink(*found, tools / tool);
   }
-  auto r = RunVelum({"try", "owner/dusk"}, run({{"PATH", bin.path() + ":" + tools.path()}}));
+  auto r =
+      RunVelum({"try", "owner/dusk", "dusk"}, run({{"PATH", bin.path() + ":" + tools.path()}}));
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(ReadTextFile(log / "userChrome.css"), "/* dusk chrome */\n");
   EXPECT_TRUE(isEmptyDir(tmp.path()));
@@ -221,7 +263,7 @@ TEST_F(TryTest, FirefoxEsrWhenThereIsNoFirefox) {
 // for it, removes the profile and then ends as interrupted.
 TEST_F(TryTest, InterruptEndsFirefoxAndRemovesTheProfile) {
   const std::string before = snapshot(home / ".mozilla");
-  std::vector<std::string> argStore = {VelumBinary(), "try", "owner/dusk"};
+  std::vector<std::string> argStore = {VelumBinary(), "try", "owner/dusk", "dusk"};
   std::vector<std::string> envStore = VelumEnvironment(run({{"FAKE_FIREFOX_SLEEP", "60"}}));
   std::vector<char*> argv, envp;
   for (auto& a : argStore) argv.push_back(a.data());
