@@ -47,20 +47,15 @@ TEST(CommandLine, AcceptedLines) {
 
 TEST(CommandLine, RejectedLines) {
   std::vector<std::vector<std::string>> bad = {
-      {"-a", "version"},
-      {"version", "--all-profiles"},
-      {"cache"},
-      {"use"},
-      {"use", "--pro", "x", "t"},
-      {"use", "t", "--profiles"},
-      {"frobnicate"},
-      {},
-      {"try"},
+      {"-a", "version"},          {"version", "--all-profiles"}, {"cache"},      {"use"},
+      {"use", "--pro", "x", "t"}, {"use", "t", "--profiles"},    {"frobnicate"}, {},
   };
   for (const auto& args : bad) {
     EXPECT_EQ(ParseCommandLine(args).kind, ParseOutcome::Kind::Invalid)
         << ::testing::PrintToString(args);
   }
+  EXPECT_EQ(ParseCommandLine({"try"}).kind, ParseOutcome::Kind::Invalid);
+  EXPECT_EQ(ParseCommandLine({"try", "t", "v", "extra"}).kind, ParseOutcome::Kind::Invalid);
 }
 
 TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
@@ -85,9 +80,8 @@ TEST(CommandLine, HelpAnywhere) {
 
 TEST(CommandLine, UsageSection) {
   EXPECT_EQ(UsageSection(),
-            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] try THEME_NAME "
-            "[VARIANT]\n"
-            "\tvelum [options] get THEME_NAME\n"
+            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n"
+            "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
             "\tvelum version [COMPONENT]");
 }

@@ -89,7 +89,7 @@ Status RunCommandTry(const Options& options) {
   } else {
     lic(kBullet, 0, "Removing the throw-away profile");
     Status removed = RemoveAll(*profile);
-    KeepAtExit();
+    CancelRemoveAtExit();
     if (!removed.ok() && result.ok()) {
       result = Errorf("couldn't remove the throw-away profile %s: %w", *profile, removed.error());
     }

@@ -161,7 +161,7 @@ void RemoveAtExit(const std::string& path) {
   folderToRemove() = path;
 }
 
-void KeepAtExit() {
+void CancelRemoveAtExit() {
   folderToRemove().clear();
 }
 

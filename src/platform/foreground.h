@@ -48,8 +48,8 @@ struct ForegroundResult {
 ForegroundResult RunInForeground(const std::string& path, const std::vector<std::string>& args);
 
 // Removes the folder (RemoveAll) when the process ends through exit()
-// before KeepAtExit is called for it; one folder at a time.
+// before CancelRemoveAtExit is called for it; one folder at a time.
 void RemoveAtExit(const std::string& path);
-void KeepAtExit();
+void CancelRemoveAtExit();
 
 }  // namespace velum

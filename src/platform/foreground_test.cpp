@@ -88,7 +88,7 @@ TEST(Foreground, FolderRemovedAtExitUnlessKept) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       RemoveAtExit(folder);
-      if (keep) KeepAtExit();
+      if (keep) CancelRemoveAtExit();
       std::exit(130);
     }
     int status = 0;
