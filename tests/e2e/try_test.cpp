@@ -81,7 +81,7 @@ class TryTest : public ::testing::Test {
   // A Firefox that answers --version, and otherwise writes its arguments,
   // the listing of the profile folder, the profile's userChrome.css and
   // prefs.js and its process id into the log folder, then sleeps for
-  // FAKE_FIREFOX_SLEEP seconds.
+  // FAKE_FIREFOX_SLEEP seconds (or exits with FAKE_FIREFOX_STATUS).
   void writeFakeFirefox(const std::string& name) {
     std::string script =
         "#!/bin/sh\n"
@@ -94,6 +94,7 @@ class TryTest : public ::testing::Test {
         "cat \"$2/chrome/userChrome.css\" > \"$log/userChrome.css\"\n"
         "cat \"$2/prefs.js\" > \"$log/prefs.js\"\n"
         "echo $$ > \"$log/pid\"\n"
+        "[ -n \"$FAKE_FIREFOX_STATUS\" ] && exit \"$FAKE_FIREFOX_STATUS\"\n"
         "exec sleep \"${FAKE_FIREFOX_SLEEP:-0}\"\n";
     std::string path = bin / name;
     WriteTextFile(path, script);
@@ -206,6 +207,19 @@ TEST_F(TryTest, PromptsAndHooksAsInUse) {
   EXPECT_TRUE(isEmptyDir(tmp.path()));
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
             "abcd1234.default-release: other/theme\n");
+}
+
+// A Firefox that fails is reported; its profile goes all the same.
+TEST_F(TryTest, FailingFirefoxIsReportedAndTheProfileGoes) {
+  auto r = RunVelum({"try", "owner/dusk", "dusk"}, run({{"FAKE_FIREFOX_STATUS", "3"}}));
+  EXPECT_EQ(r.status, 1);
+  const std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("• while running " + bin.path() + "/firefox --profile " + startedProfile() +
+                     " --no-remote --new-instance\n  • exit status 3\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("• Removing the throw-away profile\n"), std::string::npos) << out;
+  EXPECT_TRUE(isEmptyDir(tmp.path()));
 }
 
 // No variant chosen (no terminal to ask on): nothing to look at, so Firefox
