@@ -2,7 +2,7 @@
 #
 # Completes the commands, the options, the version components, the names of
 # the themes in the catalog (~/.config/velum/themes/NAME.yaml or NAME.yml) for
-# `use` and `get`, profile folders for --profiles and folders for
+# `use`, `try` and `get`, profile folders for --profiles and folders for
 # --profiles-dir. Needs nothing from the bash-completion package.
 
 # The catalog's theme names, one a line: file names ending in .yaml or .yml,
@@ -151,7 +151,7 @@ _velum() {
     if [[ $cur == -* ]]; then
         local options="--help -h"
         [[ $command == version ]] ||
-            options="--all-profiles -a --profiles= -p --profiles-dir= --skip-manifest-source $options"
+            options="--all-profiles -a --profiles= -p --profiles-dir= --skip-manifest-source --keep $options"
         local opt
         for opt in $options; do
             [[ $opt == "$cur"* ]] && COMPREPLY+=("$opt")
@@ -161,8 +161,8 @@ _velum() {
     fi
 
     case ${#positionals[@]}:$command in
-        0:) _velum_reply "$cur" "" <<<$'use\nget\ncache\ninit\nreapply\nrestore\nversion' ;;
-        1:use | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
+        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nversion' ;;
+        1:use | 1:try | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
         1:cache) _velum_reply "$cur" "" <<<clear ;;
         1:version) _velum_reply "$cur" "" <<<$'major\nminor\npatch' ;;
     esac

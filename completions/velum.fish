@@ -1,6 +1,6 @@
 # fish completion for velum: commands, options, version components, the
 # names of the themes in the catalog (~/.config/velum/themes/NAME.yaml or
-# NAME.yml) for `use` and `get`, profile folders for --profiles.
+# NAME.yml) for `use`, `try` and `get`, profile folders for --profiles.
 
 # The positional words typed so far (the command first), options and their
 # values left out.
@@ -96,6 +96,7 @@ end
 complete -c velum -f
 
 complete -c velum -n __velum_no_command -a use -d 'Install a theme into profiles'
+complete -c velum -n __velum_no_command -a try -d 'Try a theme in a throw-away profile'
 complete -c velum -n __velum_no_command -a get -d 'Download a theme into the cache only'
 complete -c velum -n __velum_no_command -a cache -d 'Remove the cache (cache clear)'
 complete -c velum -n __velum_no_command -a init -d 'Write a velum.yaml skeleton'
@@ -103,7 +104,7 @@ complete -c velum -n __velum_no_command -a reapply -d "Install every profile's r
 complete -c velum -n __velum_no_command -a restore -d 'Put profiles back as they were before velum'
 complete -c velum -n __velum_no_command -a version -d 'Print the version or one of its numbers'
 
-complete -c velum -n '__velum_at use; or __velum_at get' -a '(__velum_themes)' -d 'Catalog theme'
+complete -c velum -n '__velum_at use; or __velum_at try; or __velum_at get' -a '(__velum_themes)' -d 'Catalog theme'
 complete -c velum -n '__velum_at cache' -a clear -d 'Remove the cache'
 complete -c velum -n '__velum_at version' -a 'major minor patch' -d 'Version component'
 
@@ -112,4 +113,5 @@ complete -c velum -n $options_allowed -s a -l all-profiles -d 'Apply the theme t
 complete -c velum -n $options_allowed -s p -l profiles -x -a '(__velum_profiles)' -d 'Profiles to apply the theme to (comma-separated)'
 complete -c velum -n $options_allowed -l profiles-dir -x -a '(__fish_complete_directories)' -d 'Directory that contains profile directories'
 complete -c velum -n $options_allowed -l skip-manifest-source -d "Don't ask to show the manifest source"
+complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made and print its path'
 complete -c velum -s h -l help -d 'Show the usage text'

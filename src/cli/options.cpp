@@ -67,11 +67,12 @@ bool asksForHelp(const std::vector<std::string>& args) {
 Options emptyOptions() {
   Options o;
   for (const char* command :
-       {"use", "get", "cache", "clear", "init", "reapply", "restore", "version"}) {
+       {"use", "try", "get", "cache", "clear", "init", "reapply", "restore", "version"}) {
     o.values[command] = false;
   }
   o.values["--all-profiles"] = false;
   o.values["--skip-manifest-source"] = false;
+  o.values["--keep"] = false;
   o.values["--profiles"] = std::monostate{};
   o.values["--profiles-dir"] = std::monostate{};
   for (const char* name : kPositionals) o.values[name] = std::monostate{};

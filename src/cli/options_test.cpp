@@ -31,6 +31,14 @@ TEST(CommandLine, AcceptedLines) {
   ASSERT_EQ(sp.kind, ParseOutcome::Kind::Parsed);
   EXPECT_EQ(sp.options.Text("--profiles"), "a b");
 
+  auto t = ParseCommandLine({"try", "nord", "dark", "--keep"});
+  ASSERT_EQ(t.kind, ParseOutcome::Kind::Parsed) << t.message;
+  EXPECT_TRUE(t.options.Bool("try"));
+  EXPECT_FALSE(t.options.Bool("use"));
+  EXPECT_TRUE(t.options.Bool("--keep"));
+  EXPECT_EQ(t.options.Text("THEME_NAME"), "nord");
+  EXPECT_EQ(t.options.Text("VARIANT"), "dark");
+
   auto v = ParseCommandLine({"version", "major"});
   ASSERT_EQ(v.kind, ParseOutcome::Kind::Parsed);
   EXPECT_EQ(v.options.Text("COMPONENT"), "major");
@@ -46,6 +54,8 @@ TEST(CommandLine, RejectedLines) {
     EXPECT_EQ(ParseCommandLine(args).kind, ParseOutcome::Kind::Invalid)
         << ::testing::PrintToString(args);
   }
+  EXPECT_EQ(ParseCommandLine({"try"}).kind, ParseOutcome::Kind::Invalid);
+  EXPECT_EQ(ParseCommandLine({"try", "t", "v", "extra"}).kind, ParseOutcome::Kind::Invalid);
 }
 
 TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
@@ -70,7 +80,8 @@ TEST(CommandLine, HelpAnywhere) {
 
 TEST(CommandLine, UsageSection) {
   EXPECT_EQ(UsageSection(),
-            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
+            "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n"
+            "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
             "\tvelum [options] restore\n"
             "\tvelum version [COMPONENT]");

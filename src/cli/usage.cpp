@@ -11,6 +11,7 @@ const char* const kUsageText =
     "\n"
     "Usage:\n"
     "\tvelum [options] use THEME_NAME [VARIANT]\n"
+    "\tvelum [options] try THEME_NAME [VARIANT]\n"
     "\tvelum [options] get THEME_NAME\n"
     "\tvelum [options] cache clear\n"
     "\tvelum [options] init\n"
@@ -34,6 +35,7 @@ const char* const kUsageText =
     "\t                         - %appdata%/Roaming/Mozilla/Firefox/Profiles            on "
     "Windows\n"
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
+    "\t--keep                   Keep the profile that try made and print its path\n"
     "\t";
 
 std::string UsageSection() {

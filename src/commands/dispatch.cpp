@@ -7,6 +7,7 @@
 #include "commands/init.h"
 #include "commands/reapply.h"
 #include "commands/restore.h"
+#include "commands/try.h"
 #include "commands/use.h"
 #include "commands/version.h"
 #include "console/printers.h"
@@ -37,6 +38,7 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("get")) return withCache([&] { return RunCommandGet(options); });
   if (options.Bool("reapply")) return withCache([&] { return RunCommandReapply(options); });
   if (options.Bool("restore")) return RunCommandRestore(options);
+  if (options.Bool("try")) return withCache([&] { return RunCommandTry(options); });
   if (options.Bool("init")) return RunCommandInit(options);
   if (options.Bool("cache") && options.Bool("clear")) {
     auto lock = LockCache(true);

@@ -46,6 +46,7 @@ struct Installation {
   const std::string& osName;
   bool severalProfiles;
   int base;  // level of the per-profile heading
+  bool record = true;
 };
 
 // Everything after the staging, for one profile: the old chrome folder goes
@@ -71,12 +72,15 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
 
   lic(kBullet, step, "Backing up the chrome/ folder");
   // The first installation into a profile keeps the user's own files once.
-  auto recorded = CurrentThemeByProfile();
-  if (!recorded.ok()) return undo(recorded.error());
-  if (!recorded->contains(profile.FullName())) {
-    auto made = KeepOriginals(path);
-    if (!made.ok()) return undo(made.error());
-    kept = *made;
+  // A throw-away profile (nothing recorded) has nothing of the user's to keep.
+  if (in.record) {
+    auto recorded = CurrentThemeByProfile();
+    if (!recorded.ok()) return undo(recorded.error());
+    if (!recorded->contains(profile.FullName())) {
+      auto made = KeepOriginals(path);
+      if (!made.ok()) return undo(made.error());
+      kept = *made;
+    }
   }
   if (Status s = MoveOldChromeOut(swap); !s.ok()) return undo(s.error());
 
@@ -100,9 +104,11 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
     writeHookOutput(*output, in.base);
   }
 
-  if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {
-    return undo(Errorf("while registering current theme for profile %q: %w", BaseName(profile.Path),
-                       s.error()));
+  if (in.record) {
+    if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {
+      return undo(Errorf("while registering current theme for profile %q: %w",
+                         BaseName(profile.Path), s.error()));
+    }
   }
   if (Status s = Commit(swap); !s.ok()) {
     warn("Couldn't remove the temporary folder %s: %s", staged.folder, s.error().text());
@@ -124,6 +130,8 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
   std::sort(byLock.begin(), byLock.end());
   std::vector<FileLock> locks;
   std::string previous;
+  // A throw-away profile belongs to this run alone and needs no lock.
+  if (!in.record) byLock.clear();
   for (const auto& [lockPath, path] : byLock) {
     if (lockPath == previous) continue;
     previous = lockPath;
@@ -173,8 +181,12 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
 }  // namespace
 
 Status RunCommandUse(const Options& options, int indent) {
+  return RunUseWorkflow(options, {.indent = indent});
+}
+
+Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   const std::string themeName = options.Text("THEME_NAME");
-  const int P = indent;
+  const int P = how.indent;
   const std::string osName = OSName();
 
   auto fetched = FetchTheme(themeName, P);
@@ -195,7 +207,8 @@ Status RunCommandUse(const Options& options, int indent) {
   }
   if (Status stop = StopRequested(); !stop.ok()) return stop;
 
-  auto targets = chooseTargetProfiles(options, M, P, osName);
+  auto targets = how.profiles.empty() ? chooseTargetProfiles(options, M, P, osName)
+                                      : TargetProfiles{.paths = how.profiles};
   if (!targets.ok()) return targets.error();
   if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (targets->noneSelected) return {};
@@ -235,7 +248,8 @@ Status RunCommandUse(const Options& options, int indent) {
                   .themeName = themeName,
                   .osName = osName,
                   .severalProfiles = paths.size() > 1,
-                  .base = paths.size() == 1 ? P - 1 : P};
+                  .base = paths.size() == 1 ? P - 1 : P,
+                  .record = how.record};
   if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (Status s = installIntoProfiles(in, paths, P); !s.ok()) return s;
 

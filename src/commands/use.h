@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/error.h"
 #include "cli/options.h"
 
@@ -7,5 +10,17 @@ namespace velum {
 
 // indent: the level of the progress lines (0 on its own, 1 under reapply).
 Status RunCommandUse(const Options& options, int indent = 0);
+
+// How another command runs the use workflow.
+struct UseWorkflow {
+  int indent = 0;
+  // When not empty: install into exactly these profile folders, without
+  // listing or asking (--profiles and its neighbours are not read).
+  std::vector<std::string> profiles;
+  // Record the theme as each profile's current one in currently.yaml.
+  bool record = true;
+};
+
+Status RunUseWorkflow(const Options& options, const UseWorkflow& how);
 
 }  // namespace velum
