@@ -125,7 +125,9 @@ TEST_P(CatalogGalleryTest, InstallsFromItsBundle) {
     if (!variant.empty()) chosen = WithVariant(m, m.Variants.at(variant)).manifest;
     ASSERT_TRUE(PathExists(p + "/chrome/userChrome.css")) << r.out;
     EXPECT_FALSE(ReadTextFile(p + "/chrome/userChrome.css").empty());
-    if (!chosen.UserContent.empty()) EXPECT_TRUE(PathExists(p + "/chrome/userContent.css"));
+    if (!chosen.UserContent.empty()) {
+      EXPECT_TRUE(PathExists(p + "/chrome/userContent.css"));
+    }
     std::string userJS = ReadTextFile(p + "/user.js");
     for (const auto& [pref, value] : chosen.config) {
       EXPECT_NE(userJS.find("user_pref(\"" + pref + "\", "), std::string::npos)
