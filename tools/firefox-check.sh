@@ -22,7 +22,7 @@
 # Exit status: 0 when every checked theme installed and was drawn, 1 otherwise,
 # 2 when the check itself could not run.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 
 VELUM=${VELUM:-build/velum}
 GALLERY=${GALLERY:-../shared/gallery}
@@ -48,9 +48,11 @@ ensure_packages() {
   echo "firefox-check: installing ${missing[*]}" >&2
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-      "${missing[@]}" >&2 || die "couldn't install ${missing[*]}"
+  if ! "${sudo[@]}" apt-get update -qq ||
+    ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >&2; then
+    die "couldn't install ${missing[*]}"
+  fi
 }
 
 ensure_packages
@@ -67,8 +69,11 @@ WORK=$(realpath "$WORK")
 
 # Processes this script started, stopped by their ids on exit.
 PIDS=()
+FIREFOX_PID=
+# shellcheck disable=SC2317  # called through the trap
 cleanup() {
   local pid
+  [ -n "$FIREFOX_PID" ] && kill "$FIREFOX_PID" 2>/dev/null
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
 }
@@ -191,6 +196,7 @@ screenshot() {
   MOZ_CRASHREPORTER_DISABLE=1 "$FIREFOX" --no-remote -profile "$profile" \
     -width "$WIDTH" -height "$HEIGHT" about:blank >"$profile/run.log" 2>&1 &
   pid=$!
+  FIREFOX_PID=$pid
   # The screen stays one flat colour until the window is mapped.
   local waited=0
   while [ $waited -lt "$START_TIMEOUT" ] && kill -0 "$pid" 2>/dev/null; do
@@ -208,6 +214,7 @@ screenshot() {
   done
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  FIREFOX_PID=
   [ -s "$png" ]
 }
 
