@@ -252,14 +252,14 @@ if [ ${#entries[@]} -eq 0 ]; then
 fi
 
 failed=0
-printf '%-24s %-12s %-9s %-8s %s\n' theme variant installed drawn screenshot
+printf '%-24s %-18s %-9s %-8s %s\n' theme variant installed drawn screenshot
 for entry in "${entries[@]}"; do
   name=${entry%%:*}
   variant=
   [[ $entry == *:* ]] && variant=${entry#*:}
   manifest="catalog/$name.yaml"
   if [ ! -f "$manifest" ]; then
-    printf '%-24s %-12s %-9s %-8s %s\n' "$name" - no - "no catalog entry"
+    printf '%-24s %-18s %-9s %-8s %s\n' "$name" - no - "no catalog entry"
     failed=1
     continue
   fi
@@ -293,7 +293,7 @@ for entry in "${entries[@]}"; do
     fi
   fi
   [ "$installed" = yes ] && [ "$drawn" = yes ] || failed=1
-  printf '%-24s %-12s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
+  printf '%-24s %-18s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
     "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
 done
 echo "firefox-check: stock look $WORK/stock.png, noise $NOISE pixels, threshold $THRESHOLD" >&2
