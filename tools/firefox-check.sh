@@ -1,0 +1,300 @@
+#!/usr/bin/env bash
+# Installs catalog themes with velum into fresh Firefox profiles and has a real
+# Firefox draw them, offline.
+#
+#   tools/firefox-check.sh [NAME[:VARIANT]...]
+#
+# Without names every catalog entry is checked except those marked
+# `unsupported`. An entry with variants is checked with its first variant unless
+# one is named. For each theme it prints whether velum installed it, whether
+# Firefox drew something other than the stock look (compared with a screenshot
+# of an untouched profile) and the screenshot's path.
+#
+# Environment:
+#   VELUM          the velum binary (default: build/velum)
+#   GALLERY        the folder of theme bundles (default: ../shared/gallery)
+#   FIREFOX        the Firefox binary (default: firefox-esr, else firefox)
+#   CHECK_DIR      where profiles and screenshots go (default: a new temporary folder)
+#   START_TIMEOUT  seconds allowed for Firefox's window to appear (default: 90)
+#   SETTLE         seconds Firefox gets to finish drawing after that (default: 4)
+#   THEME_TIMEOUT  seconds allowed per theme for installing (default: 60)
+#
+# Exit status: 0 when every checked theme installed and was drawn, 1 otherwise,
+# 2 when the check itself could not run.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 2
+
+VELUM=${VELUM:-build/velum}
+GALLERY=${GALLERY:-../shared/gallery}
+SETTLE=${SETTLE:-4}
+START_TIMEOUT=${START_TIMEOUT:-90}
+THEME_TIMEOUT=${THEME_TIMEOUT:-60}
+WIDTH=1280
+HEIGHT=800
+
+die() {
+  echo "firefox-check: $*" >&2
+  exit 2
+}
+
+# The Debian packages this check needs: Firefox ESR, a virtual X server and
+# ImageMagick for taking and comparing screenshots.
+ensure_packages() {
+  local missing=()
+  command -v firefox-esr >/dev/null || command -v firefox >/dev/null || missing+=(firefox-esr)
+  command -v Xvfb >/dev/null || missing+=(xvfb)
+  command -v import >/dev/null && command -v compare >/dev/null || missing+=(imagemagick)
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "firefox-check: installing ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if ! "${sudo[@]}" apt-get update -qq ||
+    ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >&2; then
+    die "couldn't install ${missing[*]}"
+  fi
+}
+
+ensure_packages
+[ -x "$VELUM" ] || die "no velum binary at $VELUM (build it first: ./dev build)"
+[ -d "$GALLERY" ] || die "no theme gallery at $GALLERY"
+[ -f "$GALLERY/gallery.tsv" ] || die "no gallery.tsv in $GALLERY"
+FIREFOX=${FIREFOX:-$(command -v firefox-esr || command -v firefox)}
+VELUM=$(realpath "$VELUM")
+GALLERY=$(realpath "$GALLERY")
+
+WORK=${CHECK_DIR:-$(mktemp -d /tmp/velum-firefox-check.XXXXXX)}
+mkdir -p "$WORK" || die "couldn't create $WORK"
+WORK=$(realpath "$WORK")
+
+# Processes this script started, stopped by their ids on exit.
+PIDS=()
+FIREFOX_PID=
+# shellcheck disable=SC2317  # called through the trap
+cleanup() {
+  local pid
+  [ -n "$FIREFOX_PID" ] && kill "$FIREFOX_PID" 2>/dev/null
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- the gallery, served offline ---------------------------------------------
+# Each bundle becomes a bare repository OWNER/REPO below a local git daemon;
+# git rewrites https://github.com/ to it, so catalog addresses resolve offline.
+SRV="$WORK/srv"
+mkdir -p "$SRV"
+while IFS=$'\t' read -r _ repo _; do
+  path=${repo#https://github.com/}
+  [ -d "$SRV/$path" ] && continue
+  git clone -q --bare "$GALLERY/${path/\//+}.bundle" "$SRV/$path" ||
+    die "couldn't unpack the bundle of $repo"
+done < <(tail -n +2 "$GALLERY/gallery.tsv")
+
+free_port() {
+  local port
+  for _ in $(seq 50); do
+    port=$((20000 + RANDOM % 30000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+      echo "$port"
+      return 0
+    }
+  done
+  return 1
+}
+PORT=$(free_port) || die "no free port for git daemon"
+git daemon --export-all --reuseaddr --listen=127.0.0.1 --port="$PORT" --base-path="$SRV" "$SRV" \
+  >"$WORK/git-daemon.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
+  sleep 0.1
+done
+
+# --- a virtual display -------------------------------------------------------
+DISPLAY_NUM=
+for n in $(seq 90 130); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  xpid=$!
+  sleep 1
+  if kill -0 "$xpid" 2>/dev/null; then
+    PIDS+=("$xpid")
+    DISPLAY_NUM=$n
+    break
+  fi
+done
+[ -n "$DISPLAY_NUM" ] || die "couldn't start Xvfb"
+export DISPLAY=":$DISPLAY_NUM"
+
+# --- Firefox, kept offline and quiet -----------------------------------------
+# Appended to a profile's user.js after velum wrote it: no updates, telemetry,
+# first-run pages or network (a dead proxy catches whatever is left).
+OFFLINE_PREFS='
+user_pref("app.update.disabledForTesting", true);
+user_pref("app.update.auto", false);
+user_pref("app.normandy.enabled", false);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.startup.page", 0);
+user_pref("browser.startup.homepage", "about:blank");
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.newtabpage.enabled", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("browser.warnOnQuit", false);
+user_pref("browser.discovery.enabled", false);
+user_pref("browser.search.update", false);
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("browser.safebrowsing.downloads.enabled", false);
+user_pref("browser.safebrowsing.update.enabled", false);
+user_pref("browser.translations.enable", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("datareporting.healthreport.uploadEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("extensions.update.enabled", false);
+user_pref("extensions.getAddons.cache.enabled", false);
+user_pref("extensions.systemAddon.update.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("network.dns.disablePrefetch", true);
+user_pref("network.prefetch-next", false);
+user_pref("network.proxy.type", 1);
+user_pref("network.proxy.http", "127.0.0.1");
+user_pref("network.proxy.http_port", 9);
+user_pref("network.proxy.ssl", "127.0.0.1");
+user_pref("network.proxy.ssl_port", 9);
+user_pref("network.proxy.no_proxies_on", "");
+user_pref("network.proxy.allow_hijacking_localhost", true);
+user_pref("services.settings.server", "http://127.0.0.1:9/");
+user_pref("ui.caretBlinkTime", 0);
+user_pref("toolkit.cosmeticAnimations.enabled", false);
+user_pref("ui.prefersReducedMotion", 1);
+'
+
+# new_profile DIR: a profile folder that Firefox itself filled on a first,
+# headless start (so prefs.js holds the Firefox version velum reads).
+new_profile() {
+  local dir=$1
+  mkdir -p "$dir"
+  printf '%s\n' "$OFFLINE_PREFS" >"$dir/user.js"
+  MOZ_HEADLESS=1 timeout 60 "$FIREFOX" --headless --no-remote -profile "$dir" \
+    --screenshot "$dir/first-start.png" about:blank >"$dir/first-start.log" 2>&1
+  rm -f "$dir/first-start.png"
+  [ -f "$dir/prefs.js" ]
+}
+
+# screenshot PROFILE PNG: starts Firefox on the virtual display, waits for it
+# to draw, photographs the screen and stops that Firefox.
+screenshot() {
+  local profile=$1 png=$2 pid
+  MOZ_CRASHREPORTER_DISABLE=1 "$FIREFOX" --no-remote -profile "$profile" \
+    -width "$WIDTH" -height "$HEIGHT" about:blank >"$profile/run.log" 2>&1 &
+  pid=$!
+  FIREFOX_PID=$pid
+  # The screen stays one flat colour until the window is mapped.
+  local waited=0
+  while [ $waited -lt "$START_TIMEOUT" ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 2
+    waited=$((waited + 2))
+    import -window root "$png" 2>>"$profile/run.log" &&
+      [ "$(identify -format %k "$png" 2>/dev/null)" -gt 1 ] && break
+  done
+  sleep "$SETTLE"
+  import -window root "$png" 2>>"$profile/run.log"
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  FIREFOX_PID=
+  [ -s "$png" ]
+}
+
+# differing_pixels A B: how many pixels differ between two screenshots.
+differing_pixels() {
+  compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{printf "%d", $1}'
+}
+
+# first_variant FILE: the first variant name declared in a catalog manifest.
+first_variant() {
+  awk '/^variants:/ { in_v = 1; next }
+       in_v && /^[^ #]/ { exit }
+       in_v && /^  [^ #][^:]*:/ { sub(/^  /, ""); sub(/:.*/, ""); gsub(/"/, ""); print; exit }' "$1"
+}
+
+# --- the stock look ----------------------------------------------------------
+echo "firefox-check: $("$FIREFOX" --version 2>/dev/null), work folder $WORK" >&2
+STOCK="$WORK/stock"
+new_profile "$STOCK/profiles/velumchk.default" || die "Firefox couldn't create a profile"
+screenshot "$STOCK/profiles/velumchk.default" "$WORK/stock.png" || die "couldn't take a screenshot"
+screenshot "$STOCK/profiles/velumchk.default" "$WORK/stock-again.png" ||
+  die "couldn't take a screenshot"
+# Two pictures of the same stock Firefox differ a little (timing, caret); a
+# theme counts as drawn when it differs from the stock look by clearly more.
+NOISE=$(differing_pixels "$WORK/stock.png" "$WORK/stock-again.png")
+THRESHOLD=$((NOISE * 2 + 2000))
+
+# --- the themes --------------------------------------------------------------
+entries=("$@")
+if [ ${#entries[@]} -eq 0 ]; then
+  for f in catalog/*.yaml; do
+    grep -q '^unsupported:' "$f" && continue
+    entries+=("$(basename "$f" .yaml)")
+  done
+fi
+
+failed=0
+printf '%-24s %-18s %-9s %-8s %s\n' theme variant installed drawn screenshot
+for entry in "${entries[@]}"; do
+  name=${entry%%:*}
+  variant=
+  [[ $entry == *:* ]] && variant=${entry#*:}
+  manifest="catalog/$name.yaml"
+  if [ ! -f "$manifest" ]; then
+    printf '%-24s %-18s %-9s %-8s %s\n' "$name" - no - "no catalog entry"
+    failed=1
+    continue
+  fi
+  [ -n "$variant" ] || variant=$(first_variant "$manifest")
+  dir="$WORK/themes/$name${variant:+-$variant}"
+  home="$dir/home"
+  profile="$dir/profiles/velumchk.default"
+  png="$dir/screenshot.png"
+  rm -rf "$dir"
+  mkdir -p "$home/.config/velum/themes"
+  # The user's catalog folder: velum finds the entry there whatever catalog
+  # it has built in.
+  cp "$manifest" "$home/.config/velum/themes/"
+
+  installed=no drawn=no
+  if new_profile "$profile"; then
+    args=(use "$name")
+    [ -n "$variant" ] && args+=("$variant")
+    args+=(-a --profiles-dir "$dir/profiles" --skip-manifest-source)
+    HOME="$home" GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0="url.git://127.0.0.1:$PORT/.insteadOf" \
+      GIT_CONFIG_VALUE_0=https://github.com/ GIT_TERMINAL_PROMPT=0 \
+      timeout "$THEME_TIMEOUT" "$VELUM" "${args[@]}" </dev/null >"$dir/velum.log" 2>&1
+    status=$?
+    if [ $status -eq 0 ] && [ -f "$profile/chrome/userChrome.css" ]; then
+      installed=yes
+      printf '%s\n' "$OFFLINE_PREFS" >>"$profile/user.js"
+      if screenshot "$profile" "$png"; then
+        diff=$(differing_pixels "$WORK/stock.png" "$png")
+        [ "${diff:-0}" -gt "$THRESHOLD" ] && drawn=yes
+      fi
+    fi
+  fi
+  [ "$installed" = yes ] && [ "$drawn" = yes ] || failed=1
+  printf '%-24s %-18s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
+    "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
+done
+echo "firefox-check: stock look $WORK/stock.png, noise $NOISE pixels, threshold $THRESHOLD" >&2
+exit $failed
