@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "commands/get.h"
 #include "commands/init.h"
+#include "commands/list.h"
 #include "commands/reapply.h"
 #include "commands/use.h"
 #include "commands/version.h"
@@ -17,6 +18,7 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("get")) return RunCommandGet(options);
   if (options.Bool("reapply")) return RunCommandReapply(options);
   if (options.Bool("init")) return RunCommandInit(options);
+  if (options.Bool("list")) return RunCommandList(options);
   if (options.Bool("cache") && options.Bool("clear")) return ClearWholeCache();
   if (options.Bool("version")) {
     RunCommandVersion(options);
