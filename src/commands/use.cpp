@@ -131,8 +131,8 @@ Status RunCommandUse(const Options& options, int indent) {
     const std::string& repository = M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt;
     d("re-downloading: new repo is %s", repository);
     // The theme's own address was resolved already: it is not listed again.
-    auto variantAt = repository == resolved.address ? Result<ResolvedURL>(resolved)
-                                                    : ResolveURL(repository);
+    auto variantAt =
+        repository == resolved.address ? Result<ResolvedURL>(resolved) : ResolveURL(repository);
     if (!variantAt.ok()) return Errorf("while resolving URL %s: %w", repository, variantAt.error());
     auto fetched = Download(variantAt->address, variantAt->kind, M2);
     if (!fetched.ok()) {
@@ -148,8 +148,7 @@ Status RunCommandUse(const Options& options, int indent) {
 
   // A local folder is recorded by its absolute path, so that reapply finds it
   // from anywhere.
-  const std::string recordedName =
-      resolved.kind == kKindLocal ? resolved.address : themeName;
+  const std::string recordedName = resolved.kind == kKindLocal ? resolved.address : themeName;
   const auto& paths = targets->paths;
   Installation in{.manifest = M2,
                   .variant = R,

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "console/printers.h"
 #include "fetch/git.h"
@@ -9,7 +10,6 @@
 #include "fetch/zip.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
-#include "base/paths.h"
 #include "theme/builtin_catalog.h"
 #include "theme/infer.h"
 

@@ -19,8 +19,8 @@ ProcessResult RunGit(const std::vector<std::string>& args, const std::string& wo
 
 // Clones `address` into `tempDir` (on `branch` when no manifest is given),
 // reads its velum.yaml unless `manifest` is given (a clone without one gets
-// a manifest inferred from its layout), checks out the branch, commit and tag the manifest asks for and
-// moves the clone to the manifest's DownloadedTo (replacing an older copy).
+// a manifest inferred from its layout), checks out the branch, commit and tag the manifest asks for
+// and moves the clone to the manifest's DownloadedTo (replacing an older copy).
 Result<Manifest> DownloadRepository(const std::string& address, const std::string& tempDir,
                                     const std::string& cacheDir,
                                     const std::optional<Manifest>& manifest = std::nullopt,

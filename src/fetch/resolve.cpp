@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "base/paths.h"
 #include "console/printers.h"
 #include "fetch/curl_loader.h"
-#include "base/paths.h"
 #include "fetch/git.h"
 #include "platform/env.h"
 #include "platform/fs.h"
@@ -25,7 +25,8 @@ const RE2& shorthandPattern() {
 
 // SCHEME://HOST/OWNER/REPO followed by a forge's path to a branch.
 const RE2& branchAddressPattern() {
-  static const RE2 re(R"(^([A-Za-z][A-Za-z0-9+.-]*://[^/]+/[^/]+/[^/]+)/(?:-/tree|tree|src/branch)/(.+?)/*$)");
+  static const RE2 re(
+      R"(^([A-Za-z][A-Za-z0-9+.-]*://[^/]+/[^/]+/[^/]+)/(?:-/tree|tree|src/branch)/(.+?)/*$)");
   return re;
 }
 

@@ -247,9 +247,8 @@ Result<ThemeLayout> InferLayout(const std::string& root, const std::string& disp
   if (tied.size() == 1) {
     layout.chrome = std::move(tied[0]);
   } else {
-    auto named = std::find_if(tied.begin(), tied.end(), [](const ChromeFolder& c) {
-      return BaseName(c.folder) == "chrome";
-    });
+    auto named = std::find_if(tied.begin(), tied.end(),
+                              [](const ChromeFolder& c) { return BaseName(c.folder) == "chrome"; });
     if (named != tied.end()) {
       layout.chrome = std::move(*named);
     } else {
@@ -282,7 +281,8 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
   if (layout.variants.empty()) {
     const ChromeFolder& c = layout.chrome;
     text += "userChrome: " + quoted(sheet(c.folder, c.userChrome)) + "\n";
-    if (!c.userContent.empty()) text += "userContent: " + quoted(sheet(c.folder, c.userContent)) + "\n";
+    if (!c.userContent.empty())
+      text += "userContent: " + quoted(sheet(c.folder, c.userContent)) + "\n";
     if (!layout.userJS.empty()) text += "user.js: " + quoted(layout.userJS) + "\n";
     if (!c.folder.empty()) text += "copy from: " + quoted(c.folder) + "\n";
     auto patterns = mirrorPatterns(root, c.folder);
@@ -308,7 +308,8 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
 }
 
 std::string DescribeLayout(const ThemeLayout& layout) {
-  std::string js = layout.userJS.empty() ? std::string("no user.js") : "user.js from " + layout.userJS;
+  std::string js =
+      layout.userJS.empty() ? std::string("no user.js") : "user.js from " + layout.userJS;
   if (layout.variants.empty()) {
     std::string folder = layout.chrome.folder.empty() ? std::string("the theme's root folder")
                                                       : layout.chrome.folder + "/";
