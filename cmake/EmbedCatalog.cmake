@@ -19,9 +19,9 @@ foreach(entry IN LISTS entries)
   file(READ "${entry}" text_hex HEX)
   byte_array(name_bytes "${name_hex}")
   byte_array(text_bytes "${text_hex}")
-  string(APPEND arrays "const char kName${i}[] = {${name_bytes}0};\n")
-  string(APPEND arrays "const char kText${i}[] = {${text_bytes}0};\n")
-  string(APPEND table "      {std::string_view(kName${i}, sizeof kName${i} - 1), std::string_view(kText${i}, sizeof kText${i} - 1)},\n")
+  string(APPEND arrays "const unsigned char kName${i}[] = {${name_bytes}0};\n")
+  string(APPEND arrays "const unsigned char kText${i}[] = {${text_bytes}0};\n")
+  string(APPEND table "      {view(kName${i}, sizeof kName${i}), view(kText${i}, sizeof kText${i})},\n")
   math(EXPR i "${i} + 1")
 endforeach()
 
@@ -31,6 +31,10 @@ set(content "// Generated from catalog/*.yaml at build time. Do not edit.
 namespace velum {
 
 namespace {
+// The bytes without the final zero that keeps an empty array valid.
+std::string_view view(const unsigned char* bytes, size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(bytes), size - 1);
+}
 ${arrays}}  // namespace
 
 const std::vector<BuiltInEntry>& BuiltInCatalogEntries() {

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "console/printers.h"
+#include "platform/fs.h"
 #include "state/dirs.h"
 #include "theme/builtin_catalog.h"
 
@@ -23,6 +24,9 @@ std::string firstLine(const std::string& text) {
 }  // namespace
 
 Status RunCommandList(const Options& options) {
+  if (Status st = MakeDirs(ConfigDir({"themes"}), 0777); !st.ok()) {
+    return Errorf("couldn't create data directories: %w", st.error());
+  }
   auto store = LoadFullCatalog(ConfigDir({"themes"}));
   if (!store.ok()) return Errorf("couldn't read the theme catalog: %w", store.error());
   if (store->entries.empty()) {

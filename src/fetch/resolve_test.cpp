@@ -103,7 +103,7 @@ TEST(ResolveURL, WithGitAnswering) {
       {"owner/my-repo", 128, "", "",
        "https://git.test/owner/my-repo is not clonable. Make sure it exists",
        "ls-remote https://git.test/owner/my-repo prompt=0\n", false},
-      {"own.er/repo-x", 0, "own.er/repo-x", "bare", "", "", false},
+      {"owner/my repo", 0, "owner/my repo", "bare", "", "", false},
       {"a.b.c/x", 0, "a.b.c/x", "bare", "", "", false},
       {"nord", 0, "nord", "bare", "", "", false},
   };

@@ -2,19 +2,14 @@
 
 #include <set>
 
-#include "platform/fs.h"
 
 namespace velum {
 
 Result<ThemeStore> LoadCatalogWith(const std::string& folder,
                                    const std::vector<BuiltInEntry>& builtIns) {
-  ThemeStore store;
-  auto kind = StatPath(folder);
-  if (!kind.ok() || *kind != FileKind::Missing) {
-    auto own = LoadThemeCatalog(folder);
-    if (!own.ok()) return own.error();
-    store = std::move(*own);
-  }
+  auto own = LoadThemeCatalog(folder);
+  if (!own.ok()) return own.error();
+  ThemeStore store = std::move(*own);
   std::set<std::string> taken;
   for (const auto& [key, manifest] : store.entries) taken.insert(lookupPreprocess(key));
   for (const BuiltInEntry& entry : builtIns) {

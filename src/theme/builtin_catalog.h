@@ -20,8 +20,8 @@ struct BuiltInEntry {
 // Generated at build time; empty when the source tree has no entries.
 const std::vector<BuiltInEntry>& BuiltInCatalogEntries();
 
-// The user's catalog in `folder` (a missing folder holds no entries) with
-// the built-in entries added: a user entry of the same name (compared as
+// The user's catalog in `folder` (which must exist) with the built-in
+// entries added: a user entry of the same name (compared as
 // lookups compare) hides the built-in one.
 Result<ThemeStore> LoadCatalogWith(const std::string& folder,
                                    const std::vector<BuiltInEntry>& builtIns);

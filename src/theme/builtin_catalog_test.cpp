@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/fs.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -43,14 +44,18 @@ TEST_F(BuiltInCatalogTest, UserEntriesHideBuiltInOnesOfTheSameName) {
   EXPECT_THAT(near.error().text(), HasSubstr("did you mean [blue][bold]lepton"));
 }
 
-TEST_F(BuiltInCatalogTest, AMissingUserFolderHoldsNoEntries) {
+TEST_F(BuiltInCatalogTest, AnEmptyUserFolderGivesTheBuiltInEntries) {
+  ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
   auto store = LoadCatalogWith(folder_, builtIns_);
   ASSERT_TRUE(store.ok()) << store.error().text();
   EXPECT_EQ(store->entries.size(), 3u);
   EXPECT_EQ(store->entries.at("Nord").Name(), "");
+  // A missing one is an error, as for the user's catalog alone.
+  EXPECT_FALSE(LoadCatalogWith(dir_ / "nothing", builtIns_).ok());
 }
 
 TEST_F(BuiltInCatalogTest, ABrokenEntryIsNamed) {
+  ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
   auto store = LoadCatalogWith(folder_, {{"bad", "assets: text\n"}});
   ASSERT_FALSE(store.ok());
   EXPECT_THAT(store.error().text(), HasSubstr("while parsing manifest built-in catalog entry bad"));
