@@ -2,7 +2,6 @@
 
 #include <set>
 
-
 namespace velum {
 
 Result<ThemeStore> LoadCatalogWith(const std::string& folder,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/git_server.h"
@@ -164,8 +165,8 @@ TEST_F(RealThemesTest, UnsupportedEntryFailsBeforeDownloading) {
   auto r = RunVelum({"use", "WebExt", "-p", profile("aaaaaaaa.a")}, run());
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(StripAnsi(r.out),
-              HasSubstr("theme \"WebExt\" can't be installed as a stylesheet theme\n"
-                        "     • it is a browser extension"));
+              HasSubstr("• theme \"WebExt\" can't be installed as a stylesheet theme\n"
+                        "  • it is a browser extension\n"));
   EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Cloning")));
 }
 
@@ -235,10 +236,11 @@ TEST_F(RealThemesTest, GalleryInstallsByInference) {
     }
     auto r = RunVelum(args, options);
     std::string out = StripAnsi(r.out);
-    std::printf("gallery: %-24s %s\n", theme.name.c_str(),
-                r.status == 0 && PathExists(p + "/chrome/userChrome.css")
-                    ? "installed"
-                    : out.substr(out.rfind("•") == std::string::npos ? 0 : out.rfind("•")).c_str());
+    size_t said = out.find("No velum.yaml");
+    std::printf("gallery: %-24s %s | %s\n", theme.name.c_str(),
+                r.status == 0 && PathExists(p + "/chrome/userChrome.css") ? "installed" : "failed",
+                said == std::string::npos ? out.substr(out.rfind("•")).c_str()
+                                          : out.substr(said, out.find('\n', said) - said).c_str());
     if (theme.userChrome == "-") {
       EXPECT_THAT(out, HasSubstr("holds no userChrome.css"));
       continue;
@@ -254,6 +256,19 @@ TEST_F(RealThemesTest, GalleryInstallsByInference) {
       EXPECT_TRUE(ReadTextFile(p + "/user.js").starts_with(js));
     }
     EXPECT_FALSE(PathExists(p + "/chrome/.git"));
+  }
+
+  // The built-in entries for gallery themes download from the same places.
+  std::set<std::string> names;
+  for (const GalleryTheme& theme : galleryThemes(gallery)) names.insert(theme.name);
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    if (!names.contains(std::string(entry.name))) continue;
+    SCOPED_TRACE(entry.name);
+    auto r = RunVelum({"get", std::string(entry.name)}, options);
+    std::string out = StripAnsi(r.out);
+    if (out.find("can't be installed as a stylesheet theme") == std::string::npos) {
+      EXPECT_EQ(r.status, 0) << out;
+    }
   }
 }
 
