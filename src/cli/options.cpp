@@ -66,7 +66,7 @@ bool asksForHelp(const std::vector<std::string>& args) {
 // The keys of every parse, with nothing given.
 Options emptyOptions() {
   Options o;
-  for (const char* command : {"use", "get", "cache", "clear", "init", "reapply", "version"}) {
+  for (const char* command : {"use", "get", "cache", "clear", "init", "reapply", "list", "version"}) {
     o.values[command] = false;
   }
   o.values["--all-profiles"] = false;

@@ -72,7 +72,7 @@ TEST(CommandLine, UsageSection) {
   EXPECT_EQ(UsageSection(),
             "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
-            "\tvelum version [COMPONENT]");
+            "\tvelum [options] list\n\tvelum version [COMPONENT]");
 }
 
 }  // namespace
