@@ -145,6 +145,28 @@ TEST_F(RealThemesTest, LocalFolderWithAndWithoutManifest) {
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* edited */\n");
 }
 
+TEST_F(RealThemesTest, InitWritesTheInferredManifest) {
+  TempDir work;
+  std::string theme = work / "Dusk";
+  WriteTextFile(theme + "/chrome/userChrome.css", "/* dusk */\n");
+  WriteTextFile(theme + "/chrome/img/a.png", "png");
+  WriteTextFile(theme + "/prefs/user.js", "// prefs\n");
+  auto r = RunVelum({"init"}, run(theme));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(theme + "/velum.yaml"),
+            "velum: 0\n\nname: \"Dusk\"\ndownload: # TODO\n\n"
+            "userChrome: \"chrome/userChrome.css\"\nuser.js: \"prefs/user.js\"\n"
+            "copy from: \"chrome\"\nassets:\n  - \"chrome/**\"\n");
+  // What it wrote installs the theme as the inference would.
+  std::string p = profile("aaaaaaaa.a");
+  auto used = RunVelum({"use", theme, "-p", p}, run());
+  ASSERT_EQ(used.status, 0) << used.out;
+  EXPECT_THAT(StripAnsi(used.out), ::testing::Not(HasSubstr("No velum.yaml")));
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* dusk */\n");
+  EXPECT_EQ(ReadTextFile(p + "/chrome/img/a.png"), "png");
+  EXPECT_EQ(ReadTextFile(p + "/user.js"), std::string("// prefs\n\n") + kStylePref);
+}
+
 TEST_F(RealThemesTest, ListShowsTheCatalog) {
   WriteTextFile(home / ".config/velum/themes/dusk.yaml",
                 "name: dusk\ndescription: |\n\n  A *calm* theme.\n  More text.\n");
