@@ -38,7 +38,7 @@ Status RunCommandList(const Options& options) {
   for (const auto& [key, manifest] : store->entries) {
     std::string origin = store->builtIn.contains(key) ? "built in" : "yours";
     std::string about = firstLine(manifest.Description);
-    if (!manifest.Unsupported.empty()) about = "(can't be installed) " + about;
+    if (!manifest.Unsupported.empty()) about = TrimSpace("(can't be installed) " + about);
     std::string line = key + std::string(width - key.size() + 2, ' ') + "[" + origin + "]";
     if (!about.empty()) line += "  " + about;
     WriteOut(line + "\n");

@@ -174,8 +174,9 @@ TEST_F(RealThemesTest, ListShowsTheCatalog) {
   auto r = RunVelum({"list"}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
-  EXPECT_THAT(out, HasSubstr("dusk    [yours]  A *calm* theme.\n"));
-  EXPECT_THAT(out, HasSubstr("webext  [yours]  (can't be installed) \n"));
+  // Names are padded to the longest one, built-in entries included.
+  EXPECT_THAT(out, ::testing::ContainsRegex("(^|\n)dusk +\\[yours\\]  A \\*calm\\* theme\\.\n"));
+  EXPECT_THAT(out, ::testing::ContainsRegex("(^|\n)webext +\\[yours\\]  \\(can't be installed\\)\n"));
   for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
     EXPECT_THAT(out, HasSubstr(std::string(entry.name) + " ")) << out;
   }
