@@ -313,7 +313,7 @@ std::string DescribeLayout(const ThemeLayout& layout) {
   if (layout.variants.empty()) {
     std::string folder = layout.chrome.folder.empty() ? std::string("the theme's root folder")
                                                       : layout.chrome.folder + "/";
-    return Sprintf("No velum.yaml: %s becomes chrome/, %s", folder, js);
+    return Sprintf("No velum.yaml: %s goes into the profile's chrome folder, %s", folder, js);
   }
   std::vector<std::string> names;
   for (const auto& v : layout.variants) names.push_back(v.folder);

@@ -133,7 +133,9 @@ TEST(InferredManifest, MirrorsTheChromeRootWithoutDotPaths) {
   EXPECT_EQ(m->CopyFrom, "chrome");
   EXPECT_THAT(m->Assets, ElementsAre("chrome/img/**", "chrome/parts/p.css", "chrome/userChrome.css",
                                      "chrome/usercontent.css"));
-  EXPECT_EQ(m->Inferred, "No velum.yaml: chrome/ becomes chrome/, user.js from cfg/user.js");
+  EXPECT_EQ(
+      m->Inferred,
+      "No velum.yaml: chrome/ goes into the profile's chrome folder, user.js from cfg/user.js");
 }
 
 TEST(InferredManifest, VariantsByFolder) {

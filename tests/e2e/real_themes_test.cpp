@@ -61,8 +61,8 @@ TEST_F(RealThemesTest, ShorthandOfARepositoryWithoutManifest) {
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
   EXPECT_THAT(out, HasSubstr("• Downloading the theme\n"
-                             "• No velum.yaml: the theme's root folder becomes chrome/, user.js "
-                             "from prefs/user.js\n"));
+                             "• No velum.yaml: the theme's root folder goes into the profile's "
+                             "chrome folder, user.js from prefs/user.js\n"));
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* root */\n");
   EXPECT_EQ(ReadTextFile(p + "/chrome/icons/a.svg"), "<svg/>");
   EXPECT_EQ(ReadTextFile(p + "/chrome/README.md"), "readme");
@@ -80,8 +80,9 @@ TEST_F(RealThemesTest, BranchAddressThenReapply) {
   std::string address = git.Url("owner/Fx-Theme") + "/tree/photon-style";
   auto r = RunVelum({"use", address, "-p", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_THAT(StripAnsi(r.out),
-              HasSubstr("• No velum.yaml: chrome/ becomes chrome/, no user.js\n"));
+  EXPECT_THAT(
+      StripAnsi(r.out),
+      HasSubstr("• No velum.yaml: chrome/ goes into the profile's chrome folder, no user.js\n"));
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* photon */\n");
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "aaaaaaaa.a: " + address + "\n");
 
@@ -176,7 +177,8 @@ TEST_F(RealThemesTest, ListShowsTheCatalog) {
   std::string out = StripAnsi(r.out);
   // Names are padded to the longest one, built-in entries included.
   EXPECT_THAT(out, ::testing::ContainsRegex("(^|\n)dusk +\\[yours\\]  A \\*calm\\* theme\\.\n"));
-  EXPECT_THAT(out, ::testing::ContainsRegex("(^|\n)webext +\\[yours\\]  \\(can't be installed\\)\n"));
+  EXPECT_THAT(out,
+              ::testing::ContainsRegex("(^|\n)webext +\\[yours\\]  \\(can't be installed\\)\n"));
   for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
     EXPECT_THAT(out, HasSubstr(std::string(entry.name) + " ")) << out;
   }
@@ -185,11 +187,14 @@ TEST_F(RealThemesTest, ListShowsTheCatalog) {
 TEST_F(RealThemesTest, UnsupportedEntryFailsBeforeDownloading) {
   WriteTextFile(home / ".config/velum/themes/webext.yaml",
                 "download: " + git.Url("o/nothing") + "\nunsupported: it is a browser extension\n");
-  auto r = RunVelum({"use", "WebExt", "-p", profile("aaaaaaaa.a")}, run());
+  RunOptions options = run();
+  options.env["DEBUG"] = "1";
+  auto r = RunVelum({"use", "WebExt", "-p", profile("aaaaaaaa.a")}, options);
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(StripAnsi(r.out),
               HasSubstr("• theme \"WebExt\" can't be installed as a stylesheet theme\n"
                         "  • it is a browser extension\n"));
+  EXPECT_THAT(r.out, HasSubstr("typ is bare"));
   EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Cloning")));
 }
 
@@ -279,6 +284,17 @@ TEST_F(RealThemesTest, GalleryInstallsByInference) {
       EXPECT_TRUE(ReadTextFile(p + "/user.js").starts_with(js));
     }
     EXPECT_FALSE(PathExists(p + "/chrome/.git"));
+  }
+
+  // A branch as the forge's page shows it.
+  std::string lepton = git.root() + "/black7375/Firefox-UI-Fix";
+  if (PathExists(lepton)) {
+    std::string p = profile("branch.x");
+    auto r =
+        RunVelum({"use", github + "black7375/Firefox-UI-Fix/tree/photon-style", "-p", p}, options);
+    ASSERT_EQ(r.status, 0) << StripAnsi(r.out);
+    EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"),
+              RunShell("git --git-dir='" + lepton + "' show photon-style:userChrome.css").out);
   }
 
   // The built-in entries for gallery themes download from the same places.
