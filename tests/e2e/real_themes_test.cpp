@@ -192,8 +192,8 @@ TEST_F(RealThemesTest, UnsupportedEntryFailsBeforeDownloading) {
   auto r = RunVelum({"use", "WebExt", "-p", profile("aaaaaaaa.a")}, options);
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(StripAnsi(r.out),
-              HasSubstr("• theme \"WebExt\" can't be installed as a stylesheet theme\n"
-                        "  • it is a browser extension\n"));
+              HasSubstr("theme \"WebExt\" can't be installed as a stylesheet theme\n"
+                        "[  LOG  ] it is a browser extension\n"));
   EXPECT_THAT(r.out, HasSubstr("typ is bare"));
   EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Cloning")));
 }
