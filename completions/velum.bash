@@ -1,7 +1,8 @@
 # bash completion for velum                                  -*- shell-script -*-
 #
 # Completes the commands, the options, the version components, the names of
-# the themes in the catalog (~/.config/velum/themes/NAME.yaml or NAME.yml) for
+# the themes in the catalog (~/.config/velum/themes/NAME.yaml or NAME.yml, and
+# the built-in entries that `velum list` shows) for
 # `use`, `try` and `get`, profile folders for --profiles and folders for
 # --profiles-dir. Needs nothing from the bash-completion package.
 
@@ -9,14 +10,19 @@
 # without the extension.
 _velum_themes() {
     local dir="${HOME:+$HOME/}.config/velum/themes"
-    [[ -d $dir ]] || return 0
     (
         shopt -s nullglob dotglob
-        for f in "$dir"/*.yaml "$dir"/*.yml; do
-            f=${f##*/}
-            f=${f%.*}
-            [[ -n $f ]] && printf '%s\n' "$f"
-        done
+        if [[ -d $dir ]]; then
+            for f in "$dir"/*.yaml "$dir"/*.yml; do
+                f=${f##*/}
+                f=${f%.*}
+                [[ -n $f ]] && printf '%s\n' "$f"
+            done
+        fi
+        # The built-in entries, as `velum list` shows them.
+        if command -v velum >/dev/null 2>&1; then
+            velum list 2>/dev/null | sed -n -e 's/^\(.*[^ ]\)  *\[built in\].*$/\1/p'
+        fi
     ) | LC_ALL=C sort -u
 }
 
@@ -161,7 +167,7 @@ _velum() {
     fi
 
     case ${#positionals[@]}:$command in
-        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nversion' ;;
+        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nlist\nversion' ;;
         1:use | 1:try | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
         1:cache) _velum_reply "$cur" "" <<<clear ;;
         1:version) _velum_reply "$cur" "" <<<$'major\nminor\npatch' ;;

@@ -49,9 +49,16 @@ end
 function __velum_themes
     set -l dir .config/velum/themes
     set -q HOME; and test -n "$HOME"; and set dir $HOME/$dir
-    test -d $dir; or return 0
-    for f in $dir/*.yaml $dir/*.yml $dir/.*.yaml $dir/.*.yml
-        string replace -r '^.*/(.+)\.ya?ml$' '$1' -- $f
+    begin
+        if test -d $dir
+            for f in $dir/*.yaml $dir/*.yml $dir/.*.yaml $dir/.*.yml
+                string replace -r '^.*/(.+)\.ya?ml$' '$1' -- $f
+            end
+        end
+        # The built-in entries, as `velum list` shows them.
+        if command -q velum
+            velum list 2>/dev/null | string replace -rf '^(.*\S) +\[built in\].*$' '$1'
+        end
     end | sort -u
 end
 
@@ -102,6 +109,7 @@ complete -c velum -n __velum_no_command -a cache -d 'Remove the cache (cache cle
 complete -c velum -n __velum_no_command -a init -d 'Write a velum.yaml skeleton'
 complete -c velum -n __velum_no_command -a reapply -d "Install every profile's recorded theme again"
 complete -c velum -n __velum_no_command -a restore -d 'Put profiles back as they were before velum'
+complete -c velum -n __velum_no_command -a list -d 'Show the themes of the catalog'
 complete -c velum -n __velum_no_command -a version -d 'Print the version or one of its numbers'
 
 complete -c velum -n '__velum_at use; or __velum_at try; or __velum_at get' -a '(__velum_themes)' -d 'Catalog theme'

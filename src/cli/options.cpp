@@ -66,8 +66,8 @@ bool asksForHelp(const std::vector<std::string>& args) {
 // The keys of every parse, with nothing given.
 Options emptyOptions() {
   Options o;
-  for (const char* command :
-       {"use", "try", "get", "cache", "clear", "init", "reapply", "restore", "version"}) {
+  for (const char* command : {"use", "try", "get", "cache", "clear", "init", "reapply", "restore",
+                              "list", "version"}) {
     o.values[command] = false;
   }
   o.values["--all-profiles"] = false;

@@ -84,7 +84,7 @@ TEST(CommandLine, UsageSection) {
             "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
             "\tvelum [options] restore\n"
-            "\tvelum version [COMPONENT]");
+            "\tvelum [options] list\n\tvelum version [COMPONENT]");
 }
 
 }  // namespace

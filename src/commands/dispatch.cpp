@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "commands/get.h"
 #include "commands/init.h"
+#include "commands/list.h"
 #include "commands/reapply.h"
 #include "commands/restore.h"
 #include "commands/try.h"
@@ -40,6 +41,7 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("restore")) return RunCommandRestore(options);
   if (options.Bool("try")) return withCache([&] { return RunCommandTry(options); });
   if (options.Bool("init")) return RunCommandInit(options);
+  if (options.Bool("list")) return RunCommandList(options);
   if (options.Bool("cache") && options.Bool("clear")) {
     auto lock = LockCache(true);
     if (!lock.ok()) return lock.error();

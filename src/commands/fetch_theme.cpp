@@ -15,8 +15,9 @@ Result<FetchedTheme> FetchTheme(const std::string& themeName, int level) {
   auto resolved = ResolveURL(themeName);
   if (!resolved.ok()) return Errorf("while resolving name %s: %w", themeName, resolved.error());
   lic(kBullet, level, "Downloading the theme");
-  auto manifest = Download(resolved->address, resolved->kind);
+  auto manifest = Download(resolved->address, resolved->kind, std::nullopt, resolved->branch);
   if (!manifest.ok()) return manifest.error();
+  if (!manifest->Inferred.empty()) lic(kBullet, level, "%s", manifest->Inferred);
   return FetchedTheme{std::move(*resolved), std::move(*manifest)};
 }
 

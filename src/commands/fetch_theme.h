@@ -15,7 +15,8 @@ struct FetchedTheme {
   Manifest manifest;     // as downloaded, DownloadedTo naming its cache folder
 };
 
-// Prints "Resolving the theme's name" and "Downloading the theme" at `level`.
+// Prints "Resolving the theme's name" and "Downloading the theme" at `level`,
+// and what was inferred for a theme without velum.yaml.
 Result<FetchedTheme> FetchTheme(const std::string& themeName, int level);
 
 }  // namespace velum

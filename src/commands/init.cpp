@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "state/settings.h"
+#include "theme/infer.h"
 
 namespace velum {
 
@@ -51,7 +52,14 @@ Status RunCommandInit(const Options& options) {
   }
 
   std::string text = ManifestSkeleton(name, remote.empty() ? "# TODO" : remote);
-  if (Status s = WriteFile(JoinPaths(*cwd, "velum.yaml"), text, 0700); !s.ok()) {
+  // A theme without a manifest yet: the skeleton says what velum would infer.
+  std::string path = JoinPaths(*cwd, "velum.yaml");
+  if (auto kind = StatPath(path); kind.ok() && *kind == FileKind::Missing) {
+    if (auto layout = InferLayout(*cwd, *cwd); layout.ok()) {
+      text = InferredManifestText(*cwd, *layout, name, remote);
+    }
+  }
+  if (Status s = WriteFile(path, text, 0700); !s.ok()) {
     return Errorf("while writing the manifest: %w", s.error());
   }
   return {};

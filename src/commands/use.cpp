@@ -228,7 +228,9 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
     // a branch variant then comes from where the theme itself came from.
     const std::string& repository = M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt;
     d("re-downloading: new repo is %s", repository);
-    auto variantAt = ResolveURL(repository);
+    // The theme's own address was resolved already: it is not listed again.
+    auto variantAt =
+        repository == resolved.address ? Result<ResolvedURL>(resolved) : ResolveURL(repository);
     if (!variantAt.ok()) return Errorf("while resolving URL %s: %w", repository, variantAt.error());
     auto fetched = Download(variantAt->address, variantAt->kind, M2);
     if (!fetched.ok()) {
@@ -242,10 +244,13 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
     }
   }
 
+  // A local folder is recorded by its absolute path, so that reapply finds it
+  // from anywhere.
+  const std::string recordedName = resolved.kind == kKindLocal ? resolved.address : themeName;
   const auto& paths = targets->paths;
   Installation in{.manifest = M2,
                   .variant = R,
-                  .themeName = themeName,
+                  .themeName = recordedName,
                   .osName = osName,
                   .severalProfiles = paths.size() > 1,
                   .base = paths.size() == 1 ? P - 1 : P,

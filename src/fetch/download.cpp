@@ -2,19 +2,44 @@
 
 #include <cstdlib>
 
+#include "base/paths.h"
+#include "base/text.h"
 #include "console/printers.h"
 #include "fetch/git.h"
 #include "fetch/resolve.h"
 #include "fetch/zip.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
-#include "theme/catalog.h"
+#include "theme/builtin_catalog.h"
+#include "theme/infer.h"
 
 namespace velum {
 
+Result<Manifest> LoadLocalTheme(const std::string& folder) {
+  std::string path = JoinPaths(folder, "velum.yaml");
+  auto kind = StatPath(path);
+  Manifest m;
+  if (kind.ok() && *kind == FileKind::File) {
+    ManifestLoad load = LoadManifest(path);
+    if (load.error) return Errorf("could not load manifest: %w", *load.error);
+    m = std::move(load.manifest);
+  } else {
+    auto inferred = InferredManifest(folder, folder);
+    if (!inferred.ok()) return inferred.error();
+    m = std::move(*inferred);
+  }
+  m.DownloadedTo = folder;
+  return m;
+}
+
 Result<Manifest> Download(const std::string& address, const std::string& kind,
-                          const std::optional<Manifest>& manifest) {
+                          const std::optional<Manifest>& manifest, const std::string& branch) {
   d("typ is %s", kind);
+  if (kind == kKindLocal) {
+    auto local = LoadLocalTheme(address);
+    if (!local.ok()) return Errorf("couldn't use the folder %s: %w", address, local.error());
+    return local;
+  }
   if (manifest) {
     d("manifest is provided");
     d("checking if theme is in cache @ %s", manifest->DownloadedTo);
@@ -42,13 +67,17 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
 
   Result<Manifest> result = Error("unexpected URL type");
   if (kind == kKindGit) {
-    result = DownloadRepository(address, *tempDir, CacheDir(), manifest);
+    result = DownloadRepository(address, *tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
   } else if (kind == kKindBare) {
-    auto catalog = LoadThemeCatalog(ConfigDir({"themes"}));
+    auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
     if (!catalog.ok()) return Errorf("while : %w", catalog.error());
     auto entry = catalog->Lookup(address);
     if (!entry.ok()) return entry.error();
+    if (!entry->Unsupported.empty()) {
+      return Errorf("theme %q can't be installed as a stylesheet theme: %s", address,
+                    TrimSpace(entry->Unsupported));
+    }
     result = Download(entry->DownloadAt, kKindGit, *entry);
     if (!result.ok()) return Errorf("from catalog: %w", result.error());
   } else if (kind == kKindWebsite) {

@@ -11,12 +11,19 @@
 
 namespace velum {
 
-// Downloads the theme at `address` by kind: "git" clones it, "website"
-// fetches a zip archive, "bare" looks the name up in the catalog and clones
-// the entry's address. With a manifest handed in, a theme already in its
-// DownloadedTo folder is reused without fetching. The returned manifest's
-// DownloadedTo names its folder in the cache.
+// Downloads the theme at `address` by kind: "git" clones it (on `branch`
+// when given and no manifest is handed in), "website" fetches a zip archive,
+// "bare" looks the name up in the catalog (the user's and the built-in one)
+// and clones the entry's address, "local" uses the folder in place. With a
+// manifest handed in, a theme already in its DownloadedTo folder is reused
+// without fetching. The returned manifest's DownloadedTo names its folder in
+// the cache (or the local folder).
 Result<Manifest> Download(const std::string& address, const std::string& kind,
-                          const std::optional<Manifest>& manifest = std::nullopt);
+                          const std::optional<Manifest>& manifest = std::nullopt,
+                          const std::string& branch = "");
+
+// The theme in a local folder, read in place: its velum.yaml, or a manifest
+// inferred from its layout. Nothing is written into the folder.
+Result<Manifest> LoadLocalTheme(const std::string& folder);
 
 }  // namespace velum

@@ -6,6 +6,7 @@
 #include "console/printers.h"
 #include "fetch/cache_move.h"
 #include "platform/fs.h"
+#include "theme/infer.h"
 
 namespace velum {
 
@@ -59,7 +60,8 @@ Status SwitchGitTag(const std::string& tag, const std::string& folder) {
 
 Result<Manifest> DownloadRepository(const std::string& address, const std::string& tempDir,
                                     const std::string& cacheDir,
-                                    const std::optional<Manifest>& manifest) {
+                                    const std::optional<Manifest>& manifest,
+                                    const std::string& branch) {
   Manifest result = manifest.value_or(Manifest{});
 
   if (Status st = MakeDirs(cacheDir, 0777); !st.ok()) {
@@ -71,9 +73,11 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
 
   if (Status st = notAnOption("repository", address); !st.ok()) return st.error();
   std::vector<std::string> args = {"clone", address, tempDir};
-  if (manifest && !manifest->Branch.empty()) {
+  std::string cloneBranch = manifest ? manifest->Branch : branch;
+  if (!cloneBranch.empty()) {
+    if (Status st = notAnOption("branch", cloneBranch); !st.ok()) return st.error();
     args.push_back("--branch");
-    args.push_back(manifest->Branch);
+    args.push_back(cloneBranch);
   }
   d("Cloning repo...");
   ProcessResult clone = RunGit(args);
@@ -84,9 +88,13 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     ManifestLoad load = LoadManifest(path);
     result = load.manifest;
     if (fileMissing(path)) {
-      return Errorf("no manifest found: %w", SystemError("stat", path, ENOENT));
+      // A theme as published, without velum.yaml: its layout says what to install.
+      auto inferred = InferredManifest(tempDir, address);
+      if (!inferred.ok()) return inferred.error();
+      result = std::move(*inferred);
+    } else if (load.error) {
+      return Errorf("could not load manifest: %w", *load.error);
     }
-    if (load.error) return Errorf("could not load manifest: %w", *load.error);
     if (!result.Branch.empty()) {
       d("switching to branch %q", result.Branch);
       if (Status st = SwitchGitBranch(result.Branch, tempDir); !st.ok()) {

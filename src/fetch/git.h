@@ -17,12 +17,14 @@ namespace velum {
 // terminal: a repository that wants a user name fails instead of waiting.
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir = "");
 
-// Clones `address` into `tempDir`, reads its velum.yaml unless `manifest` is
-// given, checks out the branch, commit and tag the manifest asks for and
-// moves the clone to the manifest's DownloadedTo (replacing an older copy).
+// Clones `address` into `tempDir` (on `branch` when no manifest is given),
+// reads its velum.yaml unless `manifest` is given (a clone without one gets
+// a manifest inferred from its layout), checks out the branch, commit and tag the manifest asks for
+// and moves the clone to the manifest's DownloadedTo (replacing an older copy).
 Result<Manifest> DownloadRepository(const std::string& address, const std::string& tempDir,
                                     const std::string& cacheDir,
-                                    const std::optional<Manifest>& manifest = std::nullopt);
+                                    const std::optional<Manifest>& manifest = std::nullopt,
+                                    const std::string& branch = "");
 
 Status SwitchGitBranch(const std::string& branch, const std::string& folder);
 Status SwitchGitCommit(const std::string& commit, const std::string& folder);

@@ -36,7 +36,7 @@ TEST_F(DownloadRepositoryTest, Failures) {
   struct {
     std::string repo, error;
   } cases[] = {
-      {"o/bare", "no manifest found: stat " + temp("1") + "/velum.yaml: no such file or directory"},
+      {"o/bare", server.Url("o/bare") + " holds no userChrome.css: write a velum.yaml"},
       {"o/broken", "could not load manifest: while parsing manifest " + temp("2") + "/velum.yaml"},
       {"o/nameless", "manifest has no name"},
       {"o/badbranch", "while switching to branch \"nope\": exit status "},

@@ -4,17 +4,29 @@
 
 #include <memory>
 
+#include "base/paths.h"
 #include "console/printers.h"
 #include "fetch/curl_loader.h"
 #include "fetch/git.h"
+#include "platform/env.h"
+#include "platform/fs.h"
 #include "state/settings.h"
 
 namespace velum {
 
 namespace {
 
+// Forge names: no "." in the owner, so that "example.com/x" keeps its
+// host-qualified meaning.
 const RE2& shorthandPattern() {
-  static const RE2 re(R"(^\w+/\w+$)");
+  static const RE2 re(R"(^[A-Za-z0-9_-]+/[A-Za-z0-9_.-]+$)");
+  return re;
+}
+
+// SCHEME://HOST/OWNER/REPO followed by a forge's path to a branch.
+const RE2& branchAddressPattern() {
+  static const RE2 re(
+      R"(^([A-Za-z][A-Za-z0-9+.-]*://[^/]+/[^/]+/[^/]+)/(?:-/tree|tree|src/branch)/(.+?)/*$)");
   return re;
 }
 
@@ -105,11 +117,39 @@ bool isURLClonable(const std::string& address) {
   return false;
 }
 
+bool IsLocalReference(const std::string& text) {
+  return text == "." || text.starts_with("/") || text.starts_with("./") ||
+         text.starts_with("../") || text.starts_with("~/");
+}
+
+namespace {
+
+Result<ResolvedURL> resolveLocal(const std::string& text) {
+  std::string path = text;
+  if (text.starts_with("~/")) {
+    path = JoinPaths(HomeDir(), text.substr(2));
+  } else if (!IsAbsolutePath(text)) {
+    auto cwd = WorkingDir();
+    if (!cwd.ok()) return Errorf("could not get working directory: %w", cwd.error());
+    path = JoinPaths(*cwd, text);
+  }
+  path = CleanPath(path);
+  auto kind = StatPath(path);
+  if (!kind.ok()) return kind.error();
+  if (*kind != FileKind::Directory) return Errorf("%q is not a folder holding a theme", path);
+  return ResolvedURL{path, kKindLocal};
+}
+
+}  // namespace
+
 Result<ResolvedURL> ResolveURL(const std::string& text) {
+  if (IsLocalReference(text)) return resolveLocal(text);
   std::string address;
   if (RE2::FullMatch(text, shorthandPattern())) {
     address = DefaultGitHostBase() + text;
+    // Listed once: what it answers decides the kind too.
     if (!isURLClonable(address)) return Errorf("%s is not clonable. Make sure it exists", address);
+    return ResolvedURL{address, kKindGit};
   } else if (RE2::FullMatch(text, hostQualifiedPattern())) {
     address = "https://" + text;
     auto valid = checkURL(address);
@@ -120,6 +160,10 @@ Result<ResolvedURL> ResolveURL(const std::string& text) {
     if (!valid.ok()) return valid.error();
     if (!*valid) return ResolvedURL{text, kKindBare};
     address = text;
+  }
+  std::string repository, branch;
+  if (RE2::FullMatch(address, branchAddressPattern(), &repository, &branch)) {
+    return ResolvedURL{repository, kKindGit, branch};
   }
   return ResolvedURL{address, isURLClonable(address) ? kKindGit : kKindWebsite};
 }

@@ -11,16 +11,27 @@ namespace velum {
 inline constexpr const char* kKindGit = "git";          // a Git repository, cloned
 inline constexpr const char* kKindWebsite = "website";  // a zip archive on a web server
 inline constexpr const char* kKindBare = "bare";        // a name for the local catalog
+inline constexpr const char* kKindLocal = "local";      // a folder on disk, used in place
 
 struct ResolvedURL {
-  std::string address;
+  std::string address;  // for "local", the folder's absolute path
   std::string kind;
+  std::string branch;  // the branch a /tree/BRANCH address names, else empty
 };
 
-// Resolves an owner/repository shorthand (on the default Git host), a
-// host-qualified path without scheme ("example.com/x", made https), a URL,
-// or else a catalog name (kind "bare", the text unchanged).
+// The one place that decides what a theme reference means:
+// - a local folder: "/...", "./...", "../...", "~/..." or "." (kind "local");
+// - an owner/repository shorthand on the default Git host (owner of letters,
+//   digits, "-" and "_"; repository also with "."), listed once with git;
+// - a host-qualified path without scheme ("example.com/x", made https);
+// - a URL; a branch address (HOST/OWNER/REPO/tree/BRANCH, GitLab's
+//   /-/tree/BRANCH, Gitea's /src/branch/BRANCH) means the repository at
+//   HOST/OWNER/REPO on that branch;
+// - else a catalog name (kind "bare", the text unchanged).
 Result<ResolvedURL> ResolveURL(const std::string& text);
+
+// Whether the text names a local folder (see ResolveURL).
+bool IsLocalReference(const std::string& text);
 
 // True for an absolute URL with a scheme and a host that is also acceptable
 // as an HTTP request target.

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/paths.h"
 
 #include "support/git_server.h"
 #include "support/testing.h"
@@ -64,12 +67,28 @@ TEST(ResolveURL, WithGitAnswering) {
     int gitStatus;
     std::string address, kind, error, calls;
     bool warns;
+    std::string branch;
   } cases[] = {
-      // A shorthand is listed twice.
+      // A shorthand is listed once.
       {"owner/repo", 0, "https://git.test/owner/repo", "git", "",
-       "ls-remote https://git.test/owner/repo prompt=0\n"
-       "ls-remote https://git.test/owner/repo prompt=0\n",
-       false},
+       "ls-remote https://git.test/owner/repo prompt=0\n", false},
+      // Real forge names: "-" and "_" in both parts, "." in the repository.
+      {"black7375/Firefox-UI-Fix", 0, "https://git.test/black7375/Firefox-UI-Fix", "git", "",
+       "ls-remote https://git.test/black7375/Firefox-UI-Fix prompt=0\n", false},
+      {"aminomancer/uc.css.js", 0, "https://git.test/aminomancer/uc.css.js", "git", "",
+       "ls-remote https://git.test/aminomancer/uc.css.js prompt=0\n", false},
+      {"my_org/theme.git", 0, "https://git.test/my_org/theme.git", "git", "",
+       "ls-remote https://git.test/my_org/theme.git prompt=0\n", false},
+      // Branch addresses: the repository on that branch, without listing.
+      {"https://github.com/black7375/Firefox-UI-Fix/tree/photon-style", 0,
+       "https://github.com/black7375/Firefox-UI-Fix", "git", "", "", false, "photon-style"},
+      {"https://gitlab.test/o/r/-/tree/feature/x/", 0, "https://gitlab.test/o/r", "git", "", "",
+       false, "feature/x"},
+      {"https://gitea.test/o/r/src/branch/dev", 0, "https://gitea.test/o/r", "git", "", "", false,
+       "dev"},
+      {"github.com/o/r/tree/esr", 0, "https://github.com/o/r", "git", "", "", false, "esr"},
+      {"https://host.test/o/r/blob/main/x.css", 0, "https://host.test/o/r/blob/main/x.css", "git",
+       "", "ls-remote https://host.test/o/r/blob/main/x.css prompt=0\n", false},
       {"owner/missing", 128, "", "",
        "https://git.test/owner/missing is not clonable. Make sure it exists",
        "ls-remote https://git.test/owner/missing prompt=0\n", false},
@@ -81,7 +100,10 @@ TEST(ResolveURL, WithGitAnswering) {
       // Other failures warn and count as not clonable.
       {"https://host.test/x.zip", 2, "https://host.test/x.zip", "website", "",
        "ls-remote https://host.test/x.zip prompt=0\n", true},
-      {"owner/my-repo", 0, "owner/my-repo", "bare", "", "", false},
+      {"owner/my-repo", 128, "", "",
+       "https://git.test/owner/my-repo is not clonable. Make sure it exists",
+       "ls-remote https://git.test/owner/my-repo prompt=0\n", false},
+      {"owner/my repo", 0, "owner/my repo", "bare", "", "", false},
       {"a.b.c/x", 0, "a.b.c/x", "bare", "", "", false},
       {"nord", 0, "nord", "bare", "", "", false},
   };
@@ -96,6 +118,7 @@ TEST(ResolveURL, WithGitAnswering) {
       ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().text();
       EXPECT_EQ(r->address, c.address);
       EXPECT_EQ(r->kind, c.kind);
+      EXPECT_EQ(r->branch, c.branch) << c.text;
     } else {
       ASSERT_FALSE(r.ok()) << c.text;
       EXPECT_EQ(r.error().text(), c.error);
@@ -108,6 +131,39 @@ TEST(ResolveURL, WithGitAnswering) {
       EXPECT_EQ(out, "") << c.text;
     }
   }
+}
+
+TEST(ResolveURL, LocalFolders) {
+  TempDir home;
+  testing::WriteTextFile(home / "themes/nord/userChrome.css", "");
+  testing::WriteTextFile(home / "file", "");
+  ScopedEnv env("HOME", home.path());
+  ScopedEnv path("PATH", home.path());  // git is never run
+  char* cwd = getcwd(nullptr, 0);
+  std::string here = cwd;
+  free(cwd);
+  const std::pair<std::string, std::string> cases[] = {
+      {home / "themes/nord", home / "themes/nord"},
+      {home / "themes/nord/", home / "themes/nord"},
+      {"~/themes/../themes/nord", home / "themes/nord"},
+      {".", here},
+      {"./src", here + "/src"},
+      {"../" + BaseName(here) + "/src", here + "/src"},
+  };
+  for (const auto& [text, address] : cases) {
+    CaptureOutput capture;
+    auto r = ResolveURL(text);
+    ASSERT_TRUE(r.ok()) << text << ": " << r.error().text();
+    EXPECT_EQ(r->kind, "local") << text;
+    EXPECT_EQ(r->address, address) << text;
+    EXPECT_EQ(capture.Stdout(), "") << text;
+  }
+  auto file = ResolveURL("~/file");
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error().text(), "\"" + (home / "file") + "\" is not a folder holding a theme");
+  auto missing = ResolveURL("./no-such-folder");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_THAT(missing.error().text(), HasSubstr("no-such-folder\" is not a folder"));
 }
 
 TEST(ResolveURL, WithoutGit) {

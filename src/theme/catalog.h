@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "base/error.h"
@@ -13,6 +14,7 @@ namespace velum {
 // Catalog entry name (file name without .yaml/.yml) -> manifest.
 struct ThemeStore {
   std::map<std::string, Manifest> entries;
+  std::set<std::string> builtIn;  // keys of the entries compiled into the program
 
   // The entry whose normalised name equals the normalised query, or
   // "theme %q not found" (with a suggestion when one is close enough).

@@ -59,6 +59,8 @@ struct Manifest {
   RunCommands Run;                             // run
   std::string Message;                         // message
   std::vector<std::string> Addons;             // addons
+  std::string Unsupported;  // unsupported: why the theme can't work as a stylesheet theme
+  std::string Inferred;     // what was inferred, for a theme without velum.yaml; else empty
 
   // The theme's name: `name` lower-cased, else the last element of a download
   // address on the default Git host, lower-cased, else empty.
@@ -78,6 +80,8 @@ struct ManifestLoad {
 
 // Reads a manifest file.
 ManifestLoad LoadManifest(const std::string& path);
+// Reads a manifest from its text; `origin` names it in errors.
+ManifestLoad LoadManifestText(std::string text, const std::string& origin);
 
 struct VariantFlags {
   bool switchBranch = false;  // the variant names a branch

@@ -32,6 +32,7 @@ constexpr std::pair<std::string_view, std::string Manifest::*> kManifestTexts[] 
     {"userContent", &Manifest::UserContent},
     {"user.js", &Manifest::UserJS},
     {"message", &Manifest::Message},
+    {"unsupported", &Manifest::Unsupported},
 };
 
 constexpr std::pair<std::string_view, std::string Variant::*> kVariantTexts[] = {
@@ -210,11 +211,14 @@ bool climbsOut(const std::string& name) {
 ManifestLoad LoadManifest(const std::string& path) {
   Result<std::string> text = ReadFile(path);
   if (!text.ok()) return {Manifest{}, Errorf("while reading manifest %s: %w", path, text.error())};
+  return LoadManifestText(std::move(*text), path);
+}
 
+ManifestLoad LoadManifestText(std::string text, const std::string& path) {
   ManifestLoad out{DefaultManifest(), std::nullopt};
   Manifest& m = out.manifest;
-  Status parsed = parseManifest(*text, m);
-  m.Raw = std::move(*text);
+  Status parsed = parseManifest(text, m);
+  m.Raw = std::move(text);
 
   WarnAboutManifestVersion(m.VelumVersion);
 

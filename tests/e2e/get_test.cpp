@@ -182,8 +182,8 @@ TEST_F(GetTest, CatalogMisses) {
   } cases[] = {
       {"nordd", "theme \"nordd\" not found. did you mean nord?"},
       {"solarized", "theme \"solarized\" not found"},
-      // A hyphen is no word character: not a shorthand, so a catalog name.
-      {"owner/my-theme", "theme \"owner/my-theme\" not found"},
+      // A space is no forge name character: not a shorthand, so a catalog name.
+      {"owner/my theme", "theme \"owner/my theme\" not found"},
   };
   for (const auto& c : cases) {
     auto r = get(c.ref);

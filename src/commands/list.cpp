@@ -1,0 +1,49 @@
+#include "commands/list.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "console/printers.h"
+#include "platform/fs.h"
+#include "state/dirs.h"
+#include "theme/builtin_catalog.h"
+
+namespace velum {
+
+namespace {
+
+// The first line of the description that holds anything.
+std::string firstLine(const std::string& text) {
+  for (const std::string& line : Split(text, "\n")) {
+    std::string trimmed = TrimSpace(line);
+    if (!trimmed.empty()) return trimmed;
+  }
+  return "";
+}
+
+}  // namespace
+
+Status RunCommandList(const Options& options) {
+  if (Status st = MakeDirs(ConfigDir({"themes"}), 0777); !st.ok()) {
+    return Errorf("couldn't create data directories: %w", st.error());
+  }
+  auto store = LoadFullCatalog(ConfigDir({"themes"}));
+  if (!store.ok()) return Errorf("couldn't read the theme catalog: %w", store.error());
+  if (store->entries.empty()) {
+    lic(kBullet, 0, "The catalog holds no themes");
+    return {};
+  }
+  size_t width = 0;
+  for (const auto& [key, manifest] : store->entries) width = std::max(width, key.size());
+  for (const auto& [key, manifest] : store->entries) {
+    std::string origin = store->builtIn.contains(key) ? "built in" : "yours";
+    std::string about = firstLine(manifest.Description);
+    if (!manifest.Unsupported.empty()) about = TrimSpace("(can't be installed) " + about);
+    std::string line = key + std::string(width - key.size() + 2, ' ') + "[" + origin + "]";
+    if (!about.empty()) line += "  " + about;
+    WriteOut(line + "\n");
+  }
+  return {};
+}
+
+}  // namespace velum

@@ -1,0 +1,75 @@
+#include "theme/builtin_catalog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/fs.h"
+#include "support/testing.h"
+
+namespace velum {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+class BuiltInCatalogTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  ScopedEnv home_{"HOME", dir_.path()};
+  ScopedEnv host_{"VELUM_GIT_HOST", ""};
+  std::string folder_ = dir_ / "themes";
+  const std::vector<BuiltInEntry> builtIns_ = {
+      {"lepton", "name: lepton\ndescription: |\n  A Photon look.\ndownload: https://x/lepton\n"},
+      {"Nord", "download: https://x/nord-builtin\n"},
+      {"webext", "name: webext\nunsupported: it is a browser extension\n"},
+  };
+};
+
+TEST_F(BuiltInCatalogTest, UserEntriesHideBuiltInOnesOfTheSameName) {
+  testing::WriteTextFile(dir_ / "themes/nord.yaml", "name: nord\ndownload: https://x/mine\n");
+  testing::WriteTextFile(dir_ / "themes/own.yml", "name: own\n");
+  auto store = LoadCatalogWith(folder_, builtIns_);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  std::vector<std::string> keys;
+  for (const auto& [key, m] : store->entries) keys.push_back(key);
+  EXPECT_THAT(keys, ::testing::ElementsAre("lepton", "nord", "own", "webext"));
+  EXPECT_EQ(store->builtIn, (std::set<std::string>{"lepton", "webext"}));
+  EXPECT_EQ(store->Lookup("NORD")->DownloadAt, "https://x/mine");
+  EXPECT_EQ(store->Lookup("Lepton")->Description, "A Photon look.\n");
+  EXPECT_EQ(store->Lookup("webext")->Unsupported, "it is a browser extension");
+  // Suggestions see the built-in entries too.
+  auto near = store->Lookup("lepon");
+  ASSERT_FALSE(near.ok());
+  EXPECT_THAT(near.error().text(), HasSubstr("did you mean [blue][bold]lepton"));
+}
+
+TEST_F(BuiltInCatalogTest, AnEmptyUserFolderGivesTheBuiltInEntries) {
+  ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
+  auto store = LoadCatalogWith(folder_, builtIns_);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  EXPECT_EQ(store->entries.size(), 3u);
+  EXPECT_EQ(store->entries.at("Nord").Name(), "");
+  // A missing one is an error, as for the user's catalog alone.
+  EXPECT_FALSE(LoadCatalogWith(dir_ / "nothing", builtIns_).ok());
+}
+
+TEST_F(BuiltInCatalogTest, ABrokenEntryIsNamed) {
+  ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
+  auto store = LoadCatalogWith(folder_, {{"bad", "assets: text\n"}});
+  ASSERT_FALSE(store.ok());
+  EXPECT_THAT(store.error().text(), HasSubstr("while parsing manifest built-in catalog entry bad"));
+}
+
+TEST(BuiltInCatalog, EveryEntryOfTheProgramLoads) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    EXPECT_EQ(entry.name.find('/'), std::string_view::npos);
+    ManifestLoad loaded = LoadManifestText(std::string(entry.text), std::string(entry.name));
+    EXPECT_FALSE(loaded.error) << entry.name << ": " << loaded.error->text();
+  }
+}
+
+}  // namespace
+}  // namespace velum

@@ -1,0 +1,170 @@
+#include "theme/infer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/testing.h"
+
+namespace velum {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+// Writes a tree: relative path -> content.
+void writeTree(const TempDir& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, content] : files) testing::WriteTextFile(dir / path, content);
+}
+
+TEST(InferLayout, ChoosesTheChromeRootAndUserJS) {
+  struct {
+    std::string what;
+    std::map<std::string, std::string> files;
+    std::string chrome, userChrome, userJS;
+  } cases[] = {
+      {"the shallowest folder wins",
+       {{"theme/userChrome.css", ""}, {"theme/extra/userChrome.css", ""}},
+       "theme",
+       "userChrome.css",
+       ""},
+      {"the root beats a chrome folder",
+       {{"userChrome.css", ""}, {"chrome/userChrome.css", ""}},
+       "",
+       "userChrome.css",
+       ""},
+      {"a folder named chrome wins a tie",
+       {{"alt/userChrome.css", ""}, {"chrome/userChrome.css", ""}, {"zz/userChrome.css", ""}},
+       "chrome",
+       "userChrome.css",
+       ""},
+      {"the name is compared without case",
+       {{"src/USERCHROME.CSS", ""}},
+       "src",
+       "USERCHROME.CSS",
+       ""},
+      {"dot folders are ignored",
+       {{".github/userChrome.css", ""}, {".old/user.js", ""}, {"a/b/userChrome.css", ""}},
+       "a/b",
+       "userChrome.css",
+       ""},
+      {"submodules are ignored",
+       {{".gitmodules", "[submodule \"x\"]\n\tpath = lib\n\turl = https://x\n"},
+        {"lib/userChrome.css", ""},
+        {"other/.git", "gitdir: ../.git/modules/other\n"},
+        {"other/userChrome.css", ""},
+        {"deep/theme/userChrome.css", ""}},
+       "deep/theme",
+       "userChrome.css",
+       ""},
+      {"the shallowest user.js, ties by byte order",
+       {{"chrome/userChrome.css", ""}, {"b/user.js", ""}, {"a/user.js", ""}, {"a/b/user.js", ""}},
+       "chrome",
+       "userChrome.css",
+       "a/user.js"},
+      {"a user.js at the root",
+       {{"chrome/userChrome.css", ""}, {"user.js", ""}, {"chrome/user.js", ""}},
+       "chrome",
+       "userChrome.css",
+       "user.js"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writeTree(dir, c.files);
+    auto layout = InferLayout(dir.path(), "owner/theme");
+    ASSERT_TRUE(layout.ok()) << c.what << ": " << layout.error().text();
+    EXPECT_TRUE(layout->variants.empty()) << c.what;
+    EXPECT_EQ(layout->chrome.folder, c.chrome) << c.what;
+    EXPECT_EQ(layout->chrome.userChrome, c.userChrome) << c.what;
+    EXPECT_EQ(layout->userJS, c.userJS) << c.what;
+  }
+}
+
+TEST(InferLayout, TiedFoldersAreVariantsWithTheRootFilesTheyImport) {
+  TempDir dir;
+  writeTree(dir, {{"Light/userChrome.css", "@import \"base.css\";\n@import url('colors.css');\n"},
+                  {"Dark Mode/userChrome.css", "@import url(../base.css);\n"},
+                  {"base.css", "@import \"shared.css\";\n"},
+                  {"shared.css", ""},
+                  {"colors.css", ""},
+                  {"unused.css", ""},
+                  {"deeper/x/userChrome.css", ""}});
+  auto layout = InferLayout(dir.path(), "owner/theme");
+  ASSERT_TRUE(layout.ok()) << layout.error().text();
+  ASSERT_EQ(layout->variants.size(), 2u);
+  EXPECT_EQ(layout->variants[0].folder, "Dark Mode");
+  EXPECT_THAT(layout->variants[0].rootFiles, ElementsAre("base.css", "shared.css"));
+  EXPECT_EQ(layout->variants[1].folder, "Light");
+  EXPECT_THAT(layout->variants[1].rootFiles, ElementsAre("base.css", "colors.css", "shared.css"));
+}
+
+TEST(InferLayout, NoUserChromeIsAClearError) {
+  TempDir dir;
+  writeTree(dir, {{"src/userChrome-a.css", ""}, {".hidden/userChrome.css", ""}});
+  auto layout = InferLayout(dir.path(), "https://host/owner/theme");
+  ASSERT_FALSE(layout.ok());
+  EXPECT_EQ(layout.error().text(),
+            "https://host/owner/theme holds no userChrome.css: write a velum.yaml that names the "
+            "theme's files (velum init writes a skeleton)");
+}
+
+TEST(InferredManifest, MirrorsTheChromeRootWithoutDotPaths) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  writeTree(dir, {{"theme/chrome/userChrome.css", ""},
+                  {"theme/chrome/usercontent.css", ""},
+                  {"theme/chrome/img/a.png", ""},
+                  {"theme/chrome/parts/.cache/x", ""},
+                  {"theme/chrome/parts/p.css", ""},
+                  {"theme/chrome/.DS_Store", ""},
+                  {"theme/chrome/empty/.keep", ""},
+                  {"theme/cfg/user.js", ""},
+                  {"theme/.git/config", ""}});
+  auto m = InferredManifest(dir / "theme", "https://host.test/owner/My-Theme.git");
+  ASSERT_TRUE(m.ok()) << m.error().text();
+  EXPECT_EQ(m->Name(), "my-theme");
+  EXPECT_EQ(m->DownloadAt, "https://host.test/owner/My-Theme.git");
+  EXPECT_EQ(m->UserChrome, "chrome/userChrome.css");
+  EXPECT_EQ(m->UserContent, "chrome/usercontent.css");
+  EXPECT_EQ(m->UserJS, "cfg/user.js");
+  EXPECT_EQ(m->CopyFrom, "chrome");
+  EXPECT_THAT(m->Assets, ElementsAre("chrome/img/**", "chrome/parts/p.css", "chrome/userChrome.css",
+                                     "chrome/usercontent.css"));
+  EXPECT_EQ(
+      m->Inferred,
+      "No velum.yaml: chrome/ goes into the profile's chrome folder, user.js from cfg/user.js");
+}
+
+TEST(InferredManifest, VariantsByFolder) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  writeTree(dir, {{"A/userChrome.css", "@import \"base.css\";"},
+                  {"B [x]/userChrome.css", ""},
+                  {"base.css", ""}});
+  auto m = InferredManifest(dir.path(), dir.path());
+  ASSERT_TRUE(m.ok()) << m.error().text();
+  EXPECT_THAT(m->AvailableVariants(), ElementsAre("A", "B [x]"));
+  EXPECT_EQ(m->CopyFrom, "");
+  const Variant& a = m->Variants.at("A");
+  EXPECT_EQ(a.UserChrome, "A/userChrome.css");
+  EXPECT_THAT(a.Assets, ElementsAre("A/**", "base.css"));
+  EXPECT_THAT(m->Variants.at("B [x]").Assets, ElementsAre("B \\[x\\]/**"));
+  EXPECT_THAT(m->Inferred, HasSubstr("one variant per folder (A, B [x])"));
+}
+
+TEST(NameFromAddress, LastElementWithoutGit) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://github.com/black7375/Firefox-UI-Fix", "Firefox-UI-Fix"},
+      {"git://127.0.0.1:9/aminomancer/uc.css.js", "uc.css.js"},
+      {"https://host/o/r.git", "r"},
+      {"https://host/o/r/", "r"},
+      {"/home/me/themes/nord", "nord"},
+  };
+  for (const auto& [address, name] : cases) EXPECT_EQ(NameFromAddress(address), name) << address;
+}
+
+}  // namespace
+}  // namespace velum
