@@ -40,6 +40,12 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     if (!local.ok()) return Errorf("couldn't use the folder %s: %w", address, local.error());
     return local;
   }
+  if (!manifest) {
+    if (auto known = UnsupportedThemeAt(address)) {
+      return Errorf("theme %q can't be installed as a stylesheet theme: %s", known->Name(),
+                    TrimSpace(known->Unsupported));
+    }
+  }
   if (manifest) {
     d("manifest is provided");
     d("checking if theme is in cache @ %s", manifest->DownloadedTo);

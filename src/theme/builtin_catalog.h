@@ -3,6 +3,7 @@
 // (configuration folder, "themes") over the built-in ones.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,10 @@ Result<ThemeStore> LoadCatalogWith(const std::string& folder,
 
 // LoadCatalogWith the program's own entries.
 Result<ThemeStore> LoadFullCatalog(const std::string& folder);
+
+// The built-in entry marked unsupported whose download address is `address`
+// (compared without case, a trailing "/" or ".git"), so that a theme that
+// cannot work is refused by address as well as by name.
+std::optional<Manifest> UnsupportedThemeAt(const std::string& address);
 
 }  // namespace velum

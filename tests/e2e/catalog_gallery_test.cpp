@@ -1,7 +1,8 @@
 // Every entry of the built-in catalog installs from the gallery's copy of its
 // repository (test data beside the repository, skipped when absent): the
 // stylesheets land in the profile's chrome folder and the preferences the
-// entry requires in its user.js.
+// entry requires in its user.js. An entry marked unsupported is refused at
+// once, by its name and by its address.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,17 +40,6 @@ std::vector<std::string> catalogEntries() {
   return names;
 }
 
-// Puts the catalog's entries into the user's catalog folder of a home, where
-// velum finds them whether or not it has them built in.
-void installCatalogInto(const std::string& home) {
-  std::string themes = home + "/.config/velum/themes";
-  fs::create_directories(themes);
-  for (const auto& name : catalogEntries()) {
-    fs::copy_file(catalogDir() + "/" + name + ".yaml", themes + "/" + name + ".yaml",
-                  fs::copy_options::overwrite_existing);
-  }
-}
-
 // An entry that velum refuses on purpose (its theme can't work as stylesheets).
 bool unsupported(const Manifest& m) {
   return m.Raw.starts_with("unsupported:") || m.Raw.find("\nunsupported:") != std::string::npos;
@@ -60,7 +50,6 @@ class CatalogGalleryTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     if (!PathExists(galleryDir())) GTEST_SKIP() << "no theme gallery beside the repository";
     ASSERT_TRUE(git.running());
-    installCatalogInto(home.path());
   }
 
   // Serves the gallery's bundle of a https://github.com/OWNER/REPO address on
@@ -104,8 +93,20 @@ TEST_P(CatalogGalleryTest, InstallsFromItsBundle) {
   EXPECT_EQ(m.Name(), name);
   EXPECT_FALSE(m.Description.empty());
   EXPECT_FALSE(m.Author.empty());
-  if (unsupported(m)) GTEST_SKIP() << name << " is marked unsupported";
   serve(m.DownloadAt);
+  if (unsupported(m)) {
+    // Refused at once, by name and by address, before anything is cloned.
+    for (const std::string& reference : {name, m.DownloadAt}) {
+      auto r = RunVelum({"use", reference, "-p", profile("abcd1234.refused")}, run());
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(StripAnsi(r.out).find("can't be installed as a stylesheet theme"),
+                std::string::npos)
+          << r.out;
+      EXPECT_FALSE(PathExists(home.path() + "/.cache/velum/" + name)) << reference;
+      EXPECT_FALSE(PathExists(profiles / "abcd1234.refused/chrome"));
+    }
+    return;
+  }
 
   // An entry with variants is installed once per variant; one without, once.
   std::vector<std::string> variants = m.AvailableVariants();

@@ -236,7 +236,7 @@ std::vector<GalleryTheme> galleryThemes(const std::string& folder) {
 }
 
 TEST_F(RealThemesTest, GalleryInstallsByInference) {
-  const std::string gallery = "/work/shared/gallery";
+  const std::string gallery = SourceDir() + "/../shared/gallery";
   if (!PathExists(gallery + "/gallery.tsv")) GTEST_SKIP() << "no gallery at " << gallery;
   const std::string github = "https://github.com/";
   RunOptions options = run();
@@ -269,6 +269,13 @@ TEST_F(RealThemesTest, GalleryInstallsByInference) {
                 r.status == 0 && PathExists(p + "/chrome/userChrome.css") ? "installed" : "failed",
                 said == std::string::npos ? out.substr(out.rfind("•")).c_str()
                                           : out.substr(said, out.find('\n', said) - said).c_str());
+    if (UnsupportedThemeAt(theme.repository)) {
+      // The built-in catalog knows this theme cannot work as stylesheets.
+      EXPECT_EQ(r.status, 1);
+      EXPECT_THAT(out, HasSubstr("can't be installed as a stylesheet theme"));
+      EXPECT_FALSE(PathExists(p + "/chrome"));
+      continue;
+    }
     if (theme.userChrome == "-") {
       EXPECT_THAT(out, HasSubstr("holds no userChrome.css"));
       continue;
