@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "commands/choices.h"
 #include "commands/fetch_theme.h"
+#include "console/indented_stream.h"
 #include "console/presentation.h"
 #include "console/printers.h"
 #include "fetch/download.h"
@@ -25,12 +26,18 @@ namespace velum {
 
 namespace {
 
-// What a hook printed, between two empty lines, one level below its step.
-void writeHookOutput(const std::string& output, int baseLevel) {
-  std::string indent;
-  for (int i = 0; i < baseLevel + 2; ++i) indent += "  ";
-  WriteOut("\n" + prefixEachLine(TrimSpace(output), indent) + "\n\n");
-}
+// What a hook prints, shown as it comes between two empty lines, one level
+// below its step.
+struct HookScreen {
+  IndentedStream stream;
+  explicit HookScreen(int baseLevel) {
+    for (int i = 0; i < baseLevel + 2; ++i) stream.indent += "  ";
+  }
+  HookOutputSink sink() {
+    return [this](std::string_view piece) { WriteOut(FeedIndented(stream, piece)); };
+  }
+  void finish() { WriteOut(FinishIndented(stream)); }
+};
 
 struct Installation {
   const Manifest& manifest;  // specialised to the variant
@@ -54,9 +61,10 @@ Status installIntoProfile(const Installation& in, const std::string& path) {
 
   if (!in.manifest.Run.Before.empty()) {
     lic(kBullet, step, "Running pre-install script");
-    auto output = RunPreInstallHook(in.manifest, profile);
+    HookScreen screen(in.base);
+    auto output = RunPreInstallHook(in.manifest, profile, screen.sink());
     if (!output.ok()) return Errorf("while running pre-install script: %w", output.error());
-    writeHookOutput(*output, in.base);
+    screen.finish();
   }
 
   if (Status s = MakeDir(chrome, 0700); !s.ok()) return s;
@@ -77,9 +85,10 @@ Status installIntoProfile(const Installation& in, const std::string& path) {
 
   if (!in.manifest.Run.After.empty()) {
     lic(kBullet, step, "Running post-install script");
-    auto output = RunPostInstallHook(in.manifest, profile);
+    HookScreen screen(in.base);
+    auto output = RunPostInstallHook(in.manifest, profile, screen.sink());
     if (!output.ok()) return Errorf("while running post-install script: %w", output.error());
-    writeHookOutput(*output, in.base);
+    screen.finish();
   }
 
   if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {

@@ -1,20 +1,70 @@
 #include "fetch/git.h"
 
 #include <cerrno>
+#include <map>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "console/printers.h"
 #include "fetch/cache_move.h"
+#include "fetch/progress_parse.h"
+#include "fetch/transfer_watch.h"
 #include "platform/fs.h"
 
 namespace velum {
 
 namespace {
 
-Status runGitStep(const std::vector<std::string>& args, const std::string& folder) {
-  ProcessResult r = RunGit(args, folder);
+// Where a cached clone records the address it came from and the remote's
+// references at the time ("git ls-remote" output), so that fetching the same
+// address again can tell whether anything changed.
+constexpr const char* kOriginRecord = ".git/velum-origin";
+
+bool talksToRemote(const std::string& command) {
+  return command == "clone" || command == "fetch" || command == "ls-remote" ||
+         command == "submodule";
+}
+
+// A git command that reaches a remote at `address`: git's own low-speed
+// limit (for http and https), a watch that gives up on a silent server (for
+// every transport), and git's progress shown on the progress line.
+ProcessResult runGitTransfer(const std::vector<std::string>& args, const std::string& workdir,
+                             const std::string& address) {
+  TransferWatch watch = StartTransfer(address);
+  std::vector<std::string> full = {"-c", "http.lowSpeedLimit=1000", "-c",
+                                   "http.lowSpeedTime=" + std::to_string(watch.limits.stall)};
+  full.insert(full.end(), args.begin(), args.end());
+  GitProgressReader reader;
+  ProcessSpec spec{.program = "git",
+                   .args = full,
+                   .workdir = workdir,
+                   .env = {{"GIT_TERMINAL_PROMPT", "0"}},
+                   .captureStderr = true,
+                   .onOutput =
+                       [&](std::string_view piece) {
+                         if (auto p = ReadGitProgress(reader, piece)) {
+                           NoteTransfer(watch, ProgressText(*p));
+                         }
+                       },
+                   .onTick = [&] { return TickTransfer(watch); }};
+  ProcessResult r = RunProcess(spec);
+  EndTransfer(watch);
+  r.output = WithoutGitProgress(r.output);
+  if (r.stopped) r.failure = watch.stopReason;
+  return r;
+}
+
+Status runGitStep(const std::vector<std::string>& args, const std::string& folder,
+                  const std::string& address = "") {
+  ProcessResult r = address.empty() ? RunGit(args, folder) : runGitTransfer(args, folder, address);
   if (!r.ok()) return Errorf("%w: %s", r.error(), r.output);
   return {};
+}
+
+// The origin address of a clone, as git records it.
+std::string originOf(const std::string& folder) {
+  ProcessResult r = RunGit({"config", "--get", "remote.origin.url"}, folder);
+  return r.ok() ? TrimSpace(r.output) : std::string();
 }
 
 bool fileMissing(const std::string& path) {
@@ -32,9 +82,43 @@ Status notAnOption(std::string_view what, const std::string& value) {
   return {};
 }
 
+// A cached clone (a theme's "_" folder) that was fetched from `address`;
+// empty when there is none.
+std::string cachedCloneOf(const std::string& cacheDir, const std::string& address) {
+  auto names = ListDir(cacheDir);
+  if (!names.ok()) return "";
+  for (const std::string& name : *names) {
+    if (name.starts_with(".")) continue;
+    std::string root = JoinPaths(cacheDir, name, "_");
+    auto record = ReadFile(JoinPaths(root, kOriginRecord));
+    if (record.ok() && record->substr(0, record->find('\n')) == address) return root;
+  }
+  return "";
+}
+
+// The references recorded for a cached clone.
+std::string recordedRefs(const std::string& root) {
+  auto record = ReadFile(JoinPaths(root, kOriginRecord));
+  if (!record.ok()) return "";
+  size_t line = record->find('\n');
+  return line == std::string::npos ? std::string() : record->substr(line + 1);
+}
+
 }  // namespace
 
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir) {
+  if (args.size() == 2 && args[0] == "ls-remote") {
+    // Resolving a reference lists the remote, and so does the download that
+    // follows: within one run the remote is asked once.
+    static std::map<std::string, ProcessResult> listed;
+    if (auto it = listed.find(args[1]); it != listed.end()) return it->second;
+    ProcessResult r = runGitTransfer(args, workdir, args[1]);
+    if (r.ok()) listed[args[1]] = r;
+    return r;
+  }
+  if (!args.empty() && talksToRemote(args[0])) {
+    return runGitTransfer(args, workdir, args.size() > 1 ? args.back() : "the remote");
+  }
   return RunProcess(ProcessSpec{.program = "git",
                                 .args = args,
                                 .workdir = workdir,
@@ -44,17 +128,22 @@ ProcessResult RunGit(const std::vector<std::string>& args, const std::string& wo
 
 Status SwitchGitBranch(const std::string& branch, const std::string& folder) {
   if (Status st = notAnOption("branch", branch); !st.ok()) return st;
-  return runGitStep({"switch", branch}, folder);
+  // In a clone without history blobs the checkout fetches the files it lacks.
+  return runGitStep({"switch", branch}, folder, originOf(folder));
 }
 
 Status SwitchGitCommit(const std::string& commit, const std::string& folder) {
   if (Status st = notAnOption("commit", commit); !st.ok()) return st;
-  return runGitStep({"checkout", commit}, folder);
+  // In a clone without history blobs the checkout fetches the files it lacks.
+  return runGitStep({"checkout", commit}, folder, originOf(folder));
 }
 
 Status SwitchGitTag(const std::string& tag, const std::string& folder) {
-  if (Status st = runGitStep({"fetch", "--all", "--tags"}, folder); !st.ok()) return st;
-  return runGitStep({"checkout", "tags/" + tag}, folder);
+  if (Status st = runGitStep({"fetch", "--progress", "--all", "--tags"}, folder, originOf(folder));
+      !st.ok()) {
+    return st;
+  }
+  return runGitStep({"checkout", "tags/" + tag}, folder, originOf(folder));
 }
 
 Result<Manifest> DownloadRepository(const std::string& address, const std::string& tempDir,
@@ -70,13 +159,33 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   }
 
   if (Status st = notAnOption("repository", address); !st.ok()) return st.error();
-  std::vector<std::string> args = {"clone", address, tempDir};
+
+  // The remote's references now; a cached clone of the same address made
+  // when they were the same is the same clone.
+  ProcessResult refs = RunGit({"ls-remote", address});
+  std::string earlier = manifest ? std::string() : cachedCloneOf(cacheDir, address);
+  if (!earlier.empty() && refs.ok() && recordedRefs(earlier) == refs.output) {
+    d("%s is unchanged since %s was fetched", address, earlier);
+    ManifestLoad load = LoadManifest(JoinPaths(earlier, "velum.yaml"));
+    if (!load.error && !load.manifest.Name().empty() && load.manifest.DownloadedTo == earlier) {
+      return load.manifest;
+    }
+  }
+
+  // Without the blobs of older commits (fetched when a checkout needs
+  // them); a server that cannot filter sends everything. Objects the earlier
+  // copy has are taken from it.
+  std::vector<std::string> args = {"clone", "--progress", "--filter=blob:none"};
+  if (!earlier.empty()) {
+    args.insert(args.end(), {"--reference-if-able", earlier, "--dissociate"});
+  }
+  args.insert(args.end(), {address, tempDir});
   if (manifest && !manifest->Branch.empty()) {
     args.push_back("--branch");
     args.push_back(manifest->Branch);
   }
   d("Cloning repo...");
-  ProcessResult clone = RunGit(args);
+  ProcessResult clone = runGitTransfer(args, "", address);
   if (!clone.ok()) return Errorf("%w: %s", clone.error(), clone.output);
 
   if (!manifest) {
@@ -106,7 +215,19 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
       return Errorf("while checking out tag %q: %w", result.Tag, st.error());
     }
   }
+  if (auto kind = StatPath(JoinPaths(tempDir, ".gitmodules")); kind.ok() && *kind == FileKind::File) {
+    d("fetching submodules");
+    if (Status st = runGitStep({"submodule", "update", "--init", "--recursive", "--progress",
+                                "--filter=blob:none"},
+                               tempDir, address);
+        !st.ok()) {
+      return Errorf("while fetching submodules: %w", st.error());
+    }
+  }
   if (result.Name().empty()) return Error("manifest has no name");
+  if (refs.ok()) {
+    (void)WriteFile(JoinPaths(tempDir, kOriginRecord), address + "\n" + refs.output, 0600);
+  }
 
   if (Status st = MakeDirs(DirName(result.DownloadedTo), 0700); !st.ok()) {
     return Errorf("while creating final cache location: %w", st.error());
