@@ -25,7 +25,8 @@ TEST(IndentedStream, ShowsTheTrimmedTextIndentedBetweenEmptyLines) {
       {{}, "\n    \n\n"},
       {{" \n\t"}, "\n    \n\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shown(c.pieces), c.want) << ::testing::PrintToString(c.pieces);
+  for (const auto& c : cases)
+    EXPECT_EQ(shown(c.pieces), c.want) << ::testing::PrintToString(c.pieces);
 }
 
 TEST(IndentedStream, APieceIsShownAsSoonAsItIsKnownToBeText) {

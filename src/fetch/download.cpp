@@ -90,7 +90,6 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
     std::abort();
   }
   return result;
-
 }
 
 }  // namespace

@@ -162,8 +162,14 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
 
   // The remote's references now; a cached clone of the same address made
   // when they were the same is the same clone.
-  ProcessResult refs = RunGit({"ls-remote", address});
-  std::string earlier = manifest ? std::string() : cachedCloneOf(cacheDir, address);
+  // (Only for an address typed by the user: a theme whose manifest is known
+  // beforehand is reused from the cache before it gets here.)
+  ProcessResult refs;
+  std::string earlier;
+  if (!manifest) {
+    refs = RunGit({"ls-remote", address});
+    earlier = cachedCloneOf(cacheDir, address);
+  }
   if (!earlier.empty() && refs.ok() && recordedRefs(earlier) == refs.output) {
     d("%s is unchanged since %s was fetched", address, earlier);
     ManifestLoad load = LoadManifest(JoinPaths(earlier, "velum.yaml"));
@@ -215,17 +221,18 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
       return Errorf("while checking out tag %q: %w", result.Tag, st.error());
     }
   }
-  if (auto kind = StatPath(JoinPaths(tempDir, ".gitmodules")); kind.ok() && *kind == FileKind::File) {
+  if (auto kind = StatPath(JoinPaths(tempDir, ".gitmodules"));
+      kind.ok() && *kind == FileKind::File) {
     d("fetching submodules");
-    if (Status st = runGitStep({"submodule", "update", "--init", "--recursive", "--progress",
-                                "--filter=blob:none"},
-                               tempDir, address);
+    if (Status st = runGitStep(
+            {"submodule", "update", "--init", "--recursive", "--progress", "--filter=blob:none"},
+            tempDir, address);
         !st.ok()) {
       return Errorf("while fetching submodules: %w", st.error());
     }
   }
   if (result.Name().empty()) return Error("manifest has no name");
-  if (refs.ok()) {
+  if (refs.started && refs.ok()) {
     (void)WriteFile(JoinPaths(tempDir, kOriginRecord), address + "\n" + refs.output, 0600);
   }
 

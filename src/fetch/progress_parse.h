@@ -36,9 +36,9 @@ std::string WithoutGitProgress(std::string_view output);
 // wget's dotted progress ("Length: 52431 (51K) [application/zip]", then
 // lines like "    50K .......... .......... 97% 1.2M 0s", each dot a KiB).
 struct WgetProgressReader {
-  std::string line;        // the line so far
-  int64_t total = -1;      // from the Length line; -1 when not known
-  int64_t received = 0;    // bytes, as far as the dots tell
+  std::string line;      // the line so far
+  int64_t total = -1;    // from the Length line; -1 when not known
+  int64_t received = 0;  // bytes, as far as the dots tell
 };
 
 // True when the piece moved the received count on.

@@ -66,8 +66,8 @@ void NoteTransfer(TransferWatch& watch, const std::string& text) {
 bool TickTransfer(TransferWatch& watch) {
   auto quiet = Clock::now() - watch.lastNews;
   if (!watch.heard && quiet >= std::chrono::seconds(watch.limits.connect)) {
-    watch.stopReason = "no answer from " + watch.host + " within " +
-                       std::to_string(watch.limits.connect) + " s";
+    watch.stopReason =
+        "no answer from " + watch.host + " within " + std::to_string(watch.limits.connect) + " s";
     return false;
   }
   if (watch.heard && quiet >= std::chrono::seconds(watch.limits.stall)) {

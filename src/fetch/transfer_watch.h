@@ -27,8 +27,8 @@ struct TransferWatch {
   std::string host;
   TransferLimits limits;
   std::chrono::steady_clock::time_point started, lastNews;
-  bool heard = false;       // some progress came
-  std::string stopReason;   // why TickTransfer gave up
+  bool heard = false;      // some progress came
+  std::string stopReason;  // why TickTransfer gave up
 };
 
 TransferWatch StartTransfer(const std::string& address);

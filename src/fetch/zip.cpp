@@ -22,7 +22,8 @@ std::string transferText(const WgetProgressReader& reader, double seconds) {
   if (reader.total > 0) p.percent = static_cast<int>(reader.received * 100 / reader.total);
   p.amount = ByteCountText(reader.received);
   if (seconds > 0.5) {
-    p.rate = ByteCountText(static_cast<int64_t>(static_cast<double>(reader.received) / seconds)) + "/s";
+    p.rate =
+        ByteCountText(static_cast<int64_t>(static_cast<double>(reader.received) / seconds)) + "/s";
   }
   return ProgressText(p);
 }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +44,7 @@ struct ProcessResult {
   std::string output;   // standard output (and error) in the order written
   // Why it did not succeed: the start failure or "exit status N"; empty on success.
   std::string failure;
-  int errorCode = 0;  // errno of a start failure
+  int errorCode = 0;         // errno of a start failure
   bool stopped = false;      // onTick asked to stop it
   bool interrupted = false;  // Ctrl-C or a termination request came while it ran
 

@@ -66,15 +66,14 @@ TEST(Process, OutputReachesTheCallbackWhileTheChildRuns) {
   TempDir dir;
   std::string marker = dir / "seen";
   std::string streamed;
-  auto r = RunProcess(
-      {.program = "bash",
-       .args = {"-c", "echo first; for i in $(seq 200); do [ -e " + marker +
-                          " ] && { echo second; exit 0; }; sleep 0.05; done; echo late"},
-       .onOutput =
-           [&](std::string_view chunk) {
-             streamed += chunk;
-             if (streamed.find("first\n") != std::string::npos) WriteTextFileOrDie(marker);
-           }});
+  auto r =
+      RunProcess({.program = "bash",
+                  .args = {"-c", "echo first; for i in $(seq 200); do [ -e " + marker +
+                                     " ] && { echo second; exit 0; }; sleep 0.05; done; echo late"},
+                  .onOutput = [&](std::string_view chunk) {
+                    streamed += chunk;
+                    if (streamed.find("first\n") != std::string::npos) WriteTextFileOrDie(marker);
+                  }});
   EXPECT_TRUE(r.ok()) << r.failure;
   EXPECT_EQ(streamed, "first\nsecond\n");
   EXPECT_EQ(r.output, streamed);
@@ -105,9 +104,10 @@ TEST(Process, BackgroundChildrenDoNotHoldTheCaller) {
 TEST(Process, TheTickCanStopTheChildAndItsChildren) {
   int ticks = 0;
   auto start = std::chrono::steady_clock::now();
-  auto r = RunProcess({.program = "bash",
-                       .args = {"-c", "sleep 30 | cat; echo never"},
-                       .onTick = [&] { return ++ticks < 3; }});
+  auto r =
+      RunProcess({.program = "bash", .args = {"-c", "sleep 30 | cat; echo never"}, .onTick = [&] {
+                    return ++ticks < 3;
+                  }});
   EXPECT_LT(secondsSince(start), 5.0);
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.failure, "stopped");

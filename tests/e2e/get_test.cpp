@@ -170,13 +170,8 @@ TEST_F(GetTest, CatalogNameAndItsCache) {
   EXPECT_THAT(plain(again.out), Not(HasSubstr("Cloning repo")));
   EXPECT_THAT(plain(again.out), HasSubstr("[  LOG  ] Downloaded nord theme (to " + root + ")\n"));
   EXPECT_EQ(plain(get("nord").out), kSteps + downloaded("nord theme", root));
-  // Each of the three runs left the empty folder its outer (catalog) call
-  // made, nothing more.
-  auto left = pending(home.path());
-  EXPECT_EQ(left.size(), 3u);
-  for (const auto& name : left) {
-    EXPECT_TRUE(std::filesystem::is_empty(cache(".download/" + name))) << name;
-  }
+  // No run left a temporary folder behind.
+  EXPECT_TRUE(pending(home.path()).empty());
 }
 
 TEST_F(GetTest, CatalogMisses) {
@@ -220,7 +215,9 @@ TEST_F(GetTest, ZipArchive) {
   std::string temp = tmp[1];
   EXPECT_EQ(temp.rfind(cache(".download/"), 0), 0u) << temp;
   expectInOrder(out, {"[ DEBUG ] typ is website\n",
-                      "[ DEBUG ] Running " + wget + " " + url + " -O " + temp + "/theme.zip\n",
+                      "[ DEBUG ] Running " + wget + " " + url + " -O " + temp +
+                          "/theme.zip --tries=1 --progress=dot --connect-timeout=30 "
+                          "--dns-timeout=30 --read-timeout=60\n",
                       "[ DEBUG ] Unzipping " + temp + "/theme.zip to " + temp + "\n",
                       "[  LOG  ] Downloaded zipped (to " + root + ")\n"});
   // The first manifest of the archive counts; the theme root is the archive's top.
@@ -275,11 +272,15 @@ TEST_F(GetTest, ZipFailures) {
         {"get", url},
         {.home = caseHome.path(), .env = {{"no_proxy", "127.0.0.1"}, {"NO_PROXY", "127.0.0.1"}}});
     std::string cacheDir = caseHome / ".cache/velum";
-    auto left = pending(caseHome.path());
+    // The failed download's temporary folder is gone; the error still names it.
+    EXPECT_TRUE(pending(caseHome.path()).empty()) << c.path;
     std::string error = c.error;
     if (size_t at = error.find("TEMP"); at != std::string::npos) {
-      ASSERT_EQ(left.size(), 1u);
-      error.replace(at, 4, cacheDir + "/.download/" + left[0]);
+      std::smatch temp;
+      std::string out = plain(r.out);
+      ASSERT_TRUE(std::regex_search(out, temp, std::regex("/\\.download/([0-9]+)/theme.zip")))
+          << out;
+      error.replace(at, 4, cacheDir + "/.download/" + temp[1].str());
     }
     if (size_t at = error.find("CACHE"); at != std::string::npos) error.replace(at, 5, cacheDir);
     EXPECT_EQ(plain(r.out), kSteps + report("couldn't use the zip file at " + url + ": " + error))
@@ -288,8 +289,6 @@ TEST_F(GetTest, ZipFailures) {
     bool fetched = std::find(requests.begin(), requests.end(), "GET " + c.path) != requests.end();
     EXPECT_EQ(fetched, c.downloads) << c.path;
     EXPECT_FALSE(PathExists(cacheDir + "/evil.txt"));
-    // Only an archive without a manifest is cleaned away.
-    EXPECT_EQ(left.empty(), c.path == "/empty.zip") << c.path;
   }
 }
 

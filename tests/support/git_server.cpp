@@ -164,8 +164,8 @@ std::string GitServer::AddSubmodule(const std::string& repo, const std::string& 
                                     const std::string& subrepo) {
   git(repo, "-c protocol.file.allow=always submodule add -q " + shellQuote(root() + "/" + subrepo) +
                 " " + shellQuote(path));
-  git(repo, "config -f .gitmodules submodule." + shellQuote(path) + ".url " +
-                shellQuote(Url(subrepo)));
+  git(repo,
+      "config -f .gitmodules submodule." + shellQuote(path) + ".url " + shellQuote(Url(subrepo)));
   git(repo, "add -A");
   git(repo, "commit -q -m " + shellQuote("submodule " + path));
   std::string id = git(repo, "rev-parse HEAD");
