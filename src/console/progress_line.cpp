@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "console/markup.h"
 #include "console/printers.h"
 #include "platform/tty.h"
 
@@ -41,7 +40,7 @@ void ShowProgress(std::string_view text, bool now) {
   if (drawn && !now && at - lastDraw < std::chrono::milliseconds(100)) return;
   lastDraw = at;
   std::string line = ProgressLineText(text, LastStepLevel() + 1, TerminalColumns());
-  put("\r\x1b[K" + expandMarkup("[dim]") + line + expandMarkup("[reset]"));
+  put("\r\x1b[K\x1b[2m" + line + "\x1b[0m");
   drawn = true;
 }
 
