@@ -31,14 +31,14 @@ bool talksToRemote(const std::string& command) {
 ProcessResult runGitTransfer(const std::vector<std::string>& args, const std::string& workdir,
                              const std::string& address) {
   TransferWatch watch = StartTransfer(address);
-  std::vector<std::string> full = {"-c", "http.lowSpeedLimit=1000", "-c",
-                                   "http.lowSpeedTime=" + std::to_string(watch.limits.stall)};
-  full.insert(full.end(), args.begin(), args.end());
   GitProgressReader reader;
   ProcessSpec spec{.program = "git",
-                   .args = full,
+                   .args = args,
                    .workdir = workdir,
-                   .env = {{"GIT_TERMINAL_PROMPT", "0"}},
+                   // http.lowSpeedLimit and http.lowSpeedTime
+                   .env = {{"GIT_TERMINAL_PROMPT", "0"},
+                           {"GIT_HTTP_LOW_SPEED_LIMIT", "1000"},
+                           {"GIT_HTTP_LOW_SPEED_TIME", std::to_string(watch.limits.stall)}},
                    .captureStderr = true,
                    .onOutput =
                        [&](std::string_view piece) {
@@ -82,6 +82,27 @@ Status notAnOption(std::string_view what, const std::string& value) {
   return {};
 }
 
+// The latest listing of each remote's references made through RunGit (when
+// a typed reference was resolved), kept for the download that follows.
+std::map<std::string, std::string>& listings() {
+  static std::map<std::string, std::string> listed;
+  return listed;
+}
+
+// The remote's references: the listing made while resolving the address, if
+// any (used once), else a new one.
+std::optional<std::string> remoteRefs(const std::string& address) {
+  auto& listed = listings();
+  if (auto it = listed.find(address); it != listed.end()) {
+    std::string refs = std::move(it->second);
+    listed.erase(it);
+    return refs;
+  }
+  ProcessResult r = runGitTransfer({"ls-remote", address}, "", address);
+  if (!r.ok()) return std::nullopt;
+  return r.output;
+}
+
 // A cached clone (a theme's "_" folder) that was fetched from `address`;
 // empty when there is none.
 std::string cachedCloneOf(const std::string& cacheDir, const std::string& address) {
@@ -108,12 +129,8 @@ std::string recordedRefs(const std::string& root) {
 
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir) {
   if (args.size() == 2 && args[0] == "ls-remote") {
-    // Resolving a reference lists the remote, and so does the download that
-    // follows: within one run the remote is asked once.
-    static std::map<std::string, ProcessResult> listed;
-    if (auto it = listed.find(args[1]); it != listed.end()) return it->second;
     ProcessResult r = runGitTransfer(args, workdir, args[1]);
-    if (r.ok()) listed[args[1]] = r;
+    if (r.ok()) listings()[args[1]] = r.output;
     return r;
   }
   if (!args.empty() && talksToRemote(args[0])) {
@@ -164,13 +181,13 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   // when they were the same is the same clone.
   // (Only for an address typed by the user: a theme whose manifest is known
   // beforehand is reused from the cache before it gets here.)
-  ProcessResult refs;
+  std::optional<std::string> refs;
   std::string earlier;
   if (!manifest) {
-    refs = RunGit({"ls-remote", address});
+    refs = remoteRefs(address);
     earlier = cachedCloneOf(cacheDir, address);
   }
-  if (!earlier.empty() && refs.ok() && recordedRefs(earlier) == refs.output) {
+  if (!earlier.empty() && refs && recordedRefs(earlier) == *refs) {
     d("%s is unchanged since %s was fetched", address, earlier);
     ManifestLoad load = LoadManifest(JoinPaths(earlier, "velum.yaml"));
     if (!load.error && !load.manifest.Name().empty() && load.manifest.DownloadedTo == earlier) {
@@ -232,8 +249,8 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     }
   }
   if (result.Name().empty()) return Error("manifest has no name");
-  if (refs.started && refs.ok()) {
-    (void)WriteFile(JoinPaths(tempDir, kOriginRecord), address + "\n" + refs.output, 0600);
+  if (refs) {
+    (void)WriteFile(JoinPaths(tempDir, kOriginRecord), address + "\n" + *refs, 0600);
   }
 
   if (Status st = MakeDirs(DirName(result.DownloadedTo), 0700); !st.ok()) {
