@@ -108,9 +108,9 @@ TEST_F(DownloadTest, ProgressShowsOnATerminalOnly) {
   git.Commit("o/big", files);
   auto onTerminal = RunVelumInTerminal({"get", "o/big"}, options(), {});
   ASSERT_EQ(onTerminal.status, 0) << onTerminal.output;
-  // Drawn over itself under the step and erased at the end.
-  EXPECT_THAT(onTerminal.output,
-              ::testing::ContainsRegex("\r\x1b\\[K\x1b\\[2m  [a-z]+ objects 100%"));
+  // Drawn over itself under the step (at most ten times a second, so which
+  // report shows depends on timing) and erased at the end.
+  EXPECT_THAT(onTerminal.output, ::testing::ContainsRegex("\r\x1b\\[K\x1b\\[2m  [a-z]+ objects"));
   EXPECT_THAT(onTerminal.output, HasSubstr("\r\x1b[K"));
   std::string last = onTerminal.output.substr(onTerminal.output.rfind("\r\x1b[K"));
   EXPECT_THAT(last, Not(HasSubstr("objects")));
