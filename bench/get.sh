@@ -81,8 +81,12 @@ hyperfine --warmup 1 --runs 10 \
   --prepare "rm -rf '$HOME/.cache/velum' '$work/shallow'" \
   -n "velum get owner/history" "'$velum' get owner/history >/dev/null" \
   -n "git clone --depth 1" "git clone -q --depth 1 '$hurl' '$work/shallow'"
+rm -rf "$HOME/.cache/velum" "$work/shallow"
+"$velum" get owner/history >/dev/null
+git clone -q --depth 1 "$hurl" "$work/shallow"
 echo "bytes on disk: velum get $(du -sb "$HOME/.cache/velum/history/_" | cut -f1)," \
-  "git clone --depth 1 $(du -sb "$work/shallow" | cut -f1)"
+  "git clone --depth 1 $(du -sb "$work/shallow" | cut -f1)," \
+  "full history $(du -sb "$history/.git" | cut -f1)"
 
 # A profile with the small theme applied, then reapplied while unchanged.
 profiles=$work/profiles
