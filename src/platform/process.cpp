@@ -147,7 +147,9 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   while (open) {
     pollfd p{.fd = pipefd[0], .events = POLLIN, .revents = 0};
     (void)poll(&p, 1, kTickMillis);
-    while (true) {
+    // A bounded number of reads, so that a child that writes without pause
+    // still gets its ticks and interrupts looked at.
+    for (int reads = 0; reads < 16; ++reads) {
       ssize_t n = read(pipefd[0], buf, sizeof buf);
       if (n > 0) {
         std::string_view chunk(buf, static_cast<size_t>(n));

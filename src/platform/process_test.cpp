@@ -115,6 +115,18 @@ TEST(Process, TheTickCanStopTheChildAndItsChildren) {
   EXPECT_EQ(r.output, "");
 }
 
+TEST(Process, TicksComeWhileTheChildWritesWithoutPause) {
+  int ticks = 0;
+  auto start = std::chrono::steady_clock::now();
+  auto r = RunProcess({.program = "bash",
+                       .args = {"-c", "yes"},
+                       .onTick = [&] { return ++ticks < 2; },
+                       .keepOutput = 1 << 16});
+  EXPECT_LT(secondsSince(start), 5.0);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_LE(r.output.size(), 1u << 16);
+}
+
 TEST(ProcessDeathTest, AnInterruptIsPassedOnAndThenEndsTheCaller) {
   auto body = [] {
     ProcessResult r;
