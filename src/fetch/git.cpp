@@ -82,6 +82,30 @@ Status notAnOption(std::string_view what, const std::string& value) {
   return {};
 }
 
+// Turns the shallow clone in `folder` into one of every branch and tag with
+// their whole history, but without the blobs of older commits (fetched when
+// a checkout needs them; a server that cannot filter sends everything), so
+// that any branch, commit or tag can be checked out. Done once.
+Status fetchHistory(const std::string& folder, const std::string& address) {
+  auto kind = StatPath(JoinPaths(folder, ".git", "shallow"));
+  if (!kind.ok() || *kind != FileKind::File) return {};
+  d("fetching the history");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"remote", "set-branches", "origin", "*"},
+           {"config", "remote.origin.promisor", "true"},
+           {"config", "remote.origin.partialclonefilter", "blob:none"}}) {
+    if (Status st = runGitStep(args, folder); !st.ok()) {
+      return Errorf("while fetching the history: %w", st.error());
+    }
+  }
+  if (Status st =
+          runGitStep({"fetch", "--progress", "--unshallow", "--tags", "origin"}, folder, address);
+      !st.ok()) {
+    return Errorf("while fetching the history: %w", st.error());
+  }
+  return {};
+}
+
 // The latest listing of each remote's references made through RunGit (when
 // a typed reference was resolved), kept for the download that follows.
 std::map<std::string, std::string>& listings() {
@@ -195,10 +219,10 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     }
   }
 
-  // Without the blobs of older commits (fetched when a checkout needs
-  // them); a server that cannot filter sends everything. Objects the earlier
-  // copy has are taken from it.
-  std::vector<std::string> args = {"clone", "--progress", "--filter=blob:none"};
+  // The latest commit only, in one exchange with the server (history comes
+  // later if the manifest asks for it). Objects the earlier copy has are
+  // taken from it.
+  std::vector<std::string> args = {"clone", "--progress", "--depth", "1"};
   if (!earlier.empty()) {
     args.insert(args.end(), {"--reference-if-able", earlier, "--dissociate"});
   }
@@ -220,11 +244,15 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     }
     if (load.error) return Errorf("could not load manifest: %w", *load.error);
     if (!result.Branch.empty()) {
+      if (Status st = fetchHistory(tempDir, address); !st.ok()) return st.error();
       d("switching to branch %q", result.Branch);
       if (Status st = SwitchGitBranch(result.Branch, tempDir); !st.ok()) {
         return Errorf("while switching to branch %q: %w", result.Branch, st.error());
       }
     }
+  }
+  if (!result.Commit.empty() || !result.Tag.empty()) {
+    if (Status st = fetchHistory(tempDir, address); !st.ok()) return st.error();
   }
   if (!result.Commit.empty()) {
     d("switching to commit %q", result.Commit);

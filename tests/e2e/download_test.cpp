@@ -62,6 +62,8 @@ class DownloadTest : public ::testing::Test {
   GitServer git;
 };
 
+// A manifest that asks for a tag, branch or commit gets the history, without
+// the blobs of older commits.
 TEST_F(DownloadTest, ClonesWithoutHistoryBlobsAndCheckoutsStillWork) {
   std::string first = git.Commit("o/dusk", {{"velum.yaml", "name: dusk\n"}, {"a.css", "one"}});
   git.Tag("o/dusk", "v1");
@@ -82,6 +84,8 @@ TEST_F(DownloadTest, ASubmodulesFilesAreFetched) {
   auto r = get("o/themed");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(cache("themed/_/vendor/icons/set/a.svg")), "<svg a/>");
+  // Nothing asked for another commit: only the latest one was fetched.
+  EXPECT_EQ(RunShell("git rev-parse --is-shallow-repository", cache("themed/_")).out, "true\n");
 }
 
 TEST_F(DownloadTest, AnUnchangedThemeIsNotFetchedAgainAChangedOneIs) {
