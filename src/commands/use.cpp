@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "commands/choices.h"
 #include "commands/fetch_theme.h"
+#include "console/indented_stream.h"
 #include "console/presentation.h"
 #include "console/printers.h"
 #include "fetch/download.h"
@@ -32,12 +33,18 @@ namespace velum {
 
 namespace {
 
-// What a hook printed, between two empty lines, one level below its step.
-void writeHookOutput(const std::string& output, int baseLevel) {
-  std::string indent;
-  for (int i = 0; i < baseLevel + 2; ++i) indent += "  ";
-  WriteOut("\n" + prefixEachLine(TrimSpace(output), indent) + "\n\n");
-}
+// What a hook prints, shown as it comes between two empty lines, one level
+// below its step.
+struct HookScreen {
+  IndentedStream stream;
+  explicit HookScreen(int baseLevel) {
+    for (int i = 0; i < baseLevel + 2; ++i) stream.indent += "  ";
+  }
+  HookOutputSink sink() {
+    return [this](std::string_view piece) { WriteOut(FeedIndented(stream, piece)); };
+  }
+  void finish() { WriteOut(FinishIndented(stream)); }
+};
 
 struct Installation {
   const Manifest& manifest;  // specialised to the variant
@@ -86,10 +93,11 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
 
   if (!in.manifest.Run.Before.empty()) {
     lic(kBullet, step, "Running pre-install script");
-    auto output = RunPreInstallHook(in.manifest, profile);
+    HookScreen screen(in.base);
+    auto output = RunPreInstallHook(in.manifest, profile, screen.sink());
     if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
     if (!output.ok()) return undo(Errorf("while running pre-install script: %w", output.error()));
-    writeHookOutput(*output, in.base);
+    screen.finish();
   }
 
   lic(kBullet, step, "Installing the theme");
@@ -98,10 +106,11 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
 
   if (!in.manifest.Run.After.empty()) {
     lic(kBullet, step, "Running post-install script");
-    auto output = RunPostInstallHook(in.manifest, profile);
+    HookScreen screen(in.base);
+    auto output = RunPostInstallHook(in.manifest, profile, screen.sink());
     if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
     if (!output.ok()) return undo(Errorf("while running post-install script: %w", output.error()));
-    writeHookOutput(*output, in.base);
+    screen.finish();
   }
 
   if (in.record) {

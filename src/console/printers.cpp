@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "console/markup.h"
+#include "console/progress_line.h"
 #include "platform/env.h"
 
 namespace velum {
@@ -14,18 +15,26 @@ namespace {
 constexpr std::string_view kLevelColours[] = {"blue",   "cyan", "green",   "yellow",
                                               "orange", "red",  "magenta", "white"};
 
+int lastStepLevel = 0;
+
 }  // namespace
 
 bool DebugEnabled() {
   return !GetEnvText("DEBUG").empty();
 }
 
+int LastStepLevel() {
+  return lastStepLevel;
+}
+
 void WriteOut(std::string_view text) {
+  EraseProgress();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 
 void WriteErr(std::string_view text) {
+  EraseProgress();
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
@@ -50,6 +59,7 @@ void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
 void stepLine(std::string_view bullet, int level, std::string_view format,
               const std::vector<FmtArg>& args) {
   if (level < 0) level = 0;
+  lastStepLevel = level;
   std::string prefix;
   if (DebugEnabled()) {
     prefix = "[  LOG  ]";

@@ -49,6 +49,9 @@ void lic(std::string_view bullet, int level, std::string_view format, const Args
   stepLine(bullet, level, format, {detail::toArg(args)...});
 }
 
+// The level of the latest step line (0 before the first).
+int LastStepLevel();
+
 // The bullets in use.
 inline constexpr std::string_view kBullet = "•";
 inline constexpr std::string_view kCheck = "✓";

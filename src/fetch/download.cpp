@@ -9,11 +9,32 @@
 #include "fetch/resolve.h"
 #include "fetch/zip.h"
 #include "platform/fs.h"
+#include "platform/interrupt.h"
 #include "state/dirs.h"
 #include "theme/builtin_catalog.h"
 #include "theme/infer.h"
 
 namespace velum {
+
+namespace {
+
+Result<Manifest> downloadByKind(const std::string& address, const std::string& kind,
+                                const std::optional<Manifest>& manifest, const std::string& branch,
+                                const std::string& tempDir);
+
+// A download's temporary folder never outlives it: a finished download has
+// moved it into the cache, an unchanged theme never used it, a failed one
+// leaves nothing behind (but for DEBUG, which keeps it to look at).
+void discardTemporary(const std::string& tempDir, bool failed) {
+  if (!IsDirectory(tempDir)) return;
+  if (failed && DebugEnabled()) {
+    d("keeping the failed download at %s", tempDir);
+    return;
+  }
+  (void)RemoveAll(tempDir);
+}
+
+}  // namespace
 
 Result<Manifest> LoadLocalTheme(const std::string& folder) {
   std::string path = JoinPaths(folder, "velum.yaml");
@@ -56,6 +77,8 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     }
   }
 
+  // A Ctrl-C ends the run only once the temporary folder is cleaned up.
+  InterruptGuard interrupts;
   std::string area = CacheDir({".download"});
   if (Status st = MakeDirs(area, 0777); !st.ok()) {
     return Errorf("couldn't create %s: %w", area, st.error());
@@ -64,16 +87,24 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   if (!tempDir.ok()) {
     return Errorf("couldn't create a temporary directory at %s: %w", area, tempDir.error());
   }
-  // Whatever happens below, the temporary folder does not outlive the call:
-  // a finished download has been moved out of it.
-  struct RemoveOnReturn {
-    std::string path;
-    ~RemoveOnReturn() { (void)RemoveAll(path); }
-  } removeTemp{*tempDir};
 
+  Result<Manifest> result = downloadByKind(address, kind, manifest, branch, *tempDir);
+  discardTemporary(*tempDir, !result.ok() || PendingInterrupt() != 0);
+  if (!result.ok()) return result.error();
+
+  Manifest downloaded = std::move(result).value();
+  downloaded.DownloadedTo = CacheDir({downloaded.Name(), downloaded.CurrentVariantName});
+  return downloaded;
+}
+
+namespace {
+
+Result<Manifest> downloadByKind(const std::string& address, const std::string& kind,
+                                const std::optional<Manifest>& manifest, const std::string& branch,
+                                const std::string& tempDir) {
   Result<Manifest> result = Error("unexpected URL type");
   if (kind == kKindGit) {
-    result = DownloadRepository(address, *tempDir, CacheDir(), manifest, branch);
+    result = DownloadRepository(address, tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
   } else if (kind == kKindBare) {
     auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
@@ -87,16 +118,15 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     result = Download(entry->DownloadAt, kKindGit, *entry);
     if (!result.ok()) return Errorf("from catalog: %w", result.error());
   } else if (kind == kKindWebsite) {
-    result = DownloadFromZip(address, *tempDir, CacheDir(), manifest);
+    result = DownloadFromZip(address, tempDir, CacheDir(), manifest);
     if (!result.ok()) return Errorf("couldn't use the zip file at %s: %w", address, result.error());
   } else {
     WriteErr("internal error: unexpected URL type\n");
     std::abort();
   }
-
-  Manifest downloaded = std::move(result).value();
-  downloaded.DownloadedTo = CacheDir({downloaded.Name(), downloaded.CurrentVariantName});
-  return downloaded;
+  return result;
 }
+
+}  // namespace
 
 }  // namespace velum

@@ -1,10 +1,14 @@
 #include "fetch/git.h"
 
 #include <cerrno>
+#include <map>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "console/printers.h"
 #include "fetch/cache_move.h"
+#include "fetch/progress_parse.h"
+#include "fetch/transfer_watch.h"
 #include "platform/fs.h"
 #include "theme/infer.h"
 
@@ -12,10 +16,56 @@ namespace velum {
 
 namespace {
 
-Status runGitStep(const std::vector<std::string>& args, const std::string& folder) {
-  ProcessResult r = RunGit(args, folder);
+// Where a cached clone records the address it came from and the remote's
+// references at the time ("git ls-remote" output), so that fetching the same
+// address again can tell whether anything changed.
+constexpr const char* kOriginRecord = ".git/velum-origin";
+
+bool talksToRemote(const std::string& command) {
+  return command == "clone" || command == "fetch" || command == "ls-remote" ||
+         command == "submodule";
+}
+
+// A git command that reaches a remote at `address`: git's own low-speed
+// limit (for http and https), a watch that gives up on a silent server (for
+// every transport), and git's progress shown on the progress line.
+ProcessResult runGitTransfer(const std::vector<std::string>& args, const std::string& workdir,
+                             const std::string& address) {
+  TransferWatch watch = StartTransfer(address);
+  GitProgressReader reader;
+  ProcessSpec spec{.program = "git",
+                   .args = args,
+                   .workdir = workdir,
+                   // http.lowSpeedLimit and http.lowSpeedTime
+                   .env = {{"GIT_TERMINAL_PROMPT", "0"},
+                           {"GIT_HTTP_LOW_SPEED_LIMIT", "1000"},
+                           {"GIT_HTTP_LOW_SPEED_TIME", std::to_string(watch.limits.stall)}},
+                   .captureStderr = true,
+                   .onOutput =
+                       [&](std::string_view piece) {
+                         if (auto p = ReadGitProgress(reader, piece)) {
+                           NoteTransfer(watch, ProgressText(*p));
+                         }
+                       },
+                   .onTick = [&] { return TickTransfer(watch); }};
+  ProcessResult r = RunProcess(spec);
+  EndTransfer(watch);
+  r.output = WithoutGitProgress(r.output);
+  if (r.stopped) r.failure = watch.stopReason;
+  return r;
+}
+
+Status runGitStep(const std::vector<std::string>& args, const std::string& folder,
+                  const std::string& address = "") {
+  ProcessResult r = address.empty() ? RunGit(args, folder) : runGitTransfer(args, folder, address);
   if (!r.ok()) return Errorf("%w: %s", r.error(), r.output);
   return {};
+}
+
+// The origin address of a clone, as git records it.
+std::string originOf(const std::string& folder) {
+  ProcessResult r = RunGit({"config", "--get", "remote.origin.url"}, folder);
+  return r.ok() ? TrimSpace(r.output) : std::string();
 }
 
 bool fileMissing(const std::string& path) {
@@ -33,9 +83,84 @@ Status notAnOption(std::string_view what, const std::string& value) {
   return {};
 }
 
+// Turns the shallow clone in `folder` into one of every branch and tag with
+// their whole history, but without the blobs of older commits (fetched when
+// a checkout needs them; a server that cannot filter sends everything), so
+// that any branch, commit or tag can be checked out. Done once.
+Status fetchHistory(const std::string& folder, const std::string& address) {
+  auto kind = StatPath(JoinPaths(folder, ".git", "shallow"));
+  if (!kind.ok() || *kind != FileKind::File) return {};
+  d("fetching the history");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"remote", "set-branches", "origin", "*"},
+           {"config", "remote.origin.promisor", "true"},
+           {"config", "remote.origin.partialclonefilter", "blob:none"}}) {
+    if (Status st = runGitStep(args, folder); !st.ok()) {
+      return Errorf("while fetching the history: %w", st.error());
+    }
+  }
+  if (Status st =
+          runGitStep({"fetch", "--progress", "--unshallow", "--tags", "origin"}, folder, address);
+      !st.ok()) {
+    return Errorf("while fetching the history: %w", st.error());
+  }
+  return {};
+}
+
+// The latest listing of each remote's references made through RunGit (when
+// a typed reference was resolved), kept for the download that follows.
+std::map<std::string, std::string>& listings() {
+  static std::map<std::string, std::string> listed;
+  return listed;
+}
+
+// The remote's references: the listing made while resolving the address, if
+// any (used once), else a new one.
+std::optional<std::string> remoteRefs(const std::string& address) {
+  auto& listed = listings();
+  if (auto it = listed.find(address); it != listed.end()) {
+    std::string refs = std::move(it->second);
+    listed.erase(it);
+    return refs;
+  }
+  ProcessResult r = runGitTransfer({"ls-remote", address}, "", address);
+  if (!r.ok()) return std::nullopt;
+  return r.output;
+}
+
+// A cached clone (a theme's "_" folder) that was fetched from `address`;
+// empty when there is none.
+std::string cachedCloneOf(const std::string& cacheDir, const std::string& address) {
+  auto names = ListDir(cacheDir);
+  if (!names.ok()) return "";
+  for (const std::string& name : *names) {
+    if (name.starts_with(".")) continue;
+    std::string root = JoinPaths(cacheDir, name, "_");
+    auto record = ReadFile(JoinPaths(root, kOriginRecord));
+    if (record.ok() && record->substr(0, record->find('\n')) == address) return root;
+  }
+  return "";
+}
+
+// The references recorded for a cached clone.
+std::string recordedRefs(const std::string& root) {
+  auto record = ReadFile(JoinPaths(root, kOriginRecord));
+  if (!record.ok()) return "";
+  size_t line = record->find('\n');
+  return line == std::string::npos ? std::string() : record->substr(line + 1);
+}
+
 }  // namespace
 
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir) {
+  if (args.size() == 2 && args[0] == "ls-remote") {
+    ProcessResult r = runGitTransfer(args, workdir, args[1]);
+    if (r.ok()) listings()[args[1]] = r.output;
+    return r;
+  }
+  if (!args.empty() && talksToRemote(args[0])) {
+    return runGitTransfer(args, workdir, args.size() > 1 ? args.back() : "the remote");
+  }
   return RunProcess(ProcessSpec{.program = "git",
                                 .args = args,
                                 .workdir = workdir,
@@ -45,17 +170,22 @@ ProcessResult RunGit(const std::vector<std::string>& args, const std::string& wo
 
 Status SwitchGitBranch(const std::string& branch, const std::string& folder) {
   if (Status st = notAnOption("branch", branch); !st.ok()) return st;
-  return runGitStep({"switch", branch}, folder);
+  // In a clone without history blobs the checkout fetches the files it lacks.
+  return runGitStep({"switch", branch}, folder, originOf(folder));
 }
 
 Status SwitchGitCommit(const std::string& commit, const std::string& folder) {
   if (Status st = notAnOption("commit", commit); !st.ok()) return st;
-  return runGitStep({"checkout", commit}, folder);
+  // In a clone without history blobs the checkout fetches the files it lacks.
+  return runGitStep({"checkout", commit}, folder, originOf(folder));
 }
 
 Status SwitchGitTag(const std::string& tag, const std::string& folder) {
-  if (Status st = runGitStep({"fetch", "--all", "--tags"}, folder); !st.ok()) return st;
-  return runGitStep({"checkout", "tags/" + tag}, folder);
+  if (Status st = runGitStep({"fetch", "--progress", "--all", "--tags"}, folder, originOf(folder));
+      !st.ok()) {
+    return st;
+  }
+  return runGitStep({"checkout", "tags/" + tag}, folder, originOf(folder));
 }
 
 Result<Manifest> DownloadRepository(const std::string& address, const std::string& tempDir,
@@ -72,7 +202,37 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   }
 
   if (Status st = notAnOption("repository", address); !st.ok()) return st.error();
-  std::vector<std::string> args = {"clone", address, tempDir};
+  // The remote's references now; a cached clone of the same address made
+  // when they were the same is the same clone.
+  // (Only for an address typed by the user: a theme whose manifest is known
+  // beforehand is reused from the cache before it gets here. A branch named
+  // in the address shares the theme's cache folder, so it is always fetched.)
+  std::optional<std::string> refs;
+  std::string earlier;
+  if (!manifest) {
+    refs = remoteRefs(address);
+    if (branch.empty()) earlier = cachedCloneOf(cacheDir, address);
+  }
+  if (!earlier.empty() && refs && recordedRefs(earlier) == *refs) {
+    d("%s is unchanged since %s was fetched", address, earlier);
+    std::string path = JoinPaths(earlier, "velum.yaml");
+    Result<Manifest> cached = Error("no manifest");
+    if (fileMissing(path)) {
+      cached = InferredManifest(earlier, address);
+    } else if (ManifestLoad load = LoadManifest(path); !load.error) {
+      cached = std::move(load.manifest);
+    }
+    if (cached.ok() && !cached->Name().empty() && cached->DownloadedTo == earlier) return cached;
+  }
+
+  // The latest commit only, in one exchange with the server (history comes
+  // later if the manifest asks for it). Objects the earlier copy has are
+  // taken from it.
+  std::vector<std::string> args = {"clone", "--progress", "--depth", "1"};
+  if (!earlier.empty()) {
+    args.insert(args.end(), {"--reference-if-able", earlier, "--dissociate"});
+  }
+  args.insert(args.end(), {address, tempDir});
   std::string cloneBranch = manifest ? manifest->Branch : branch;
   if (!cloneBranch.empty()) {
     if (Status st = notAnOption("branch", cloneBranch); !st.ok()) return st.error();
@@ -80,7 +240,7 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     args.push_back(cloneBranch);
   }
   d("Cloning repo...");
-  ProcessResult clone = RunGit(args);
+  ProcessResult clone = runGitTransfer(args, "", address);
   if (!clone.ok()) return Errorf("%w: %s", clone.error(), clone.output);
 
   if (!manifest) {
@@ -96,11 +256,15 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
       return Errorf("could not load manifest: %w", *load.error);
     }
     if (!result.Branch.empty()) {
+      if (Status st = fetchHistory(tempDir, address); !st.ok()) return st.error();
       d("switching to branch %q", result.Branch);
       if (Status st = SwitchGitBranch(result.Branch, tempDir); !st.ok()) {
         return Errorf("while switching to branch %q: %w", result.Branch, st.error());
       }
     }
+  }
+  if (!result.Commit.empty() || !result.Tag.empty()) {
+    if (Status st = fetchHistory(tempDir, address); !st.ok()) return st.error();
   }
   if (!result.Commit.empty()) {
     d("switching to commit %q", result.Commit);
@@ -114,7 +278,20 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
       return Errorf("while checking out tag %q: %w", result.Tag, st.error());
     }
   }
+  if (auto kind = StatPath(JoinPaths(tempDir, ".gitmodules"));
+      kind.ok() && *kind == FileKind::File) {
+    d("fetching submodules");
+    if (Status st = runGitStep(
+            {"submodule", "update", "--init", "--recursive", "--progress", "--filter=blob:none"},
+            tempDir, address);
+        !st.ok()) {
+      return Errorf("while fetching submodules: %w", st.error());
+    }
+  }
   if (result.Name().empty()) return Error("manifest has no name");
+  if (refs) {
+    (void)WriteFile(JoinPaths(tempDir, kOriginRecord), address + "\n" + *refs, 0600);
+  }
 
   if (Status st = MakeDirs(DirName(result.DownloadedTo), 0700); !st.ok()) {
     return Errorf("while creating final cache location: %w", st.error());

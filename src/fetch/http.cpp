@@ -1,10 +1,14 @@
 #include "fetch/http.h"
 
+#include <chrono>
 #include <memory>
 
 #include "base/text.h"
 #include "base/version.h"
+#include "console/progress_line.h"
 #include "fetch/curl_loader.h"
+#include "fetch/transfer_watch.h"
+#include "platform/interrupt.h"
 
 namespace velum {
 
@@ -40,6 +44,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     state->haveContentType = true;
   }
   return n;
+}
+
+// While the request waits: "waiting for HOST…" after a quiet spell, and an
+// end to it on Ctrl-C.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* watch = static_cast<TransferWatch*>(user);
+  if (PendingInterrupt() != 0) return 1;
+  (void)TickTransfer(*watch);  // the limits themselves are libcurl's
+  return 0;
 }
 
 }  // namespace
@@ -135,8 +148,26 @@ Result<HeadResponse> HeadRequest(const std::string& url) {
   curl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
   curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
   curl.easy_setopt(h, CURLOPT_HEADERDATA, &state);
+  // A server that cannot be reached, or answers under 1 KB/s, is given up on.
+  TransferWatch watch = StartTransfer(url);
+  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(watch.limits.connect));
+  curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1000L);
+  curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(watch.limits.stall));
+  curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl.easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
 
   CURLcode rc = curl.easy_perform(h);
+  EndTransfer(watch);
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    curl_off_t connected = 0;
+    curl.easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0) {
+      return Errorf("HEAD %s: couldn't connect to %s within %d s", url, watch.host,
+                    watch.limits.connect);
+    }
+    return Errorf("HEAD %s: %s sent nothing for %d s", url, watch.host, watch.limits.stall);
+  }
   if (rc != CURLE_OK) {
     std::string why = errorText[0] ? std::string(errorText) : std::string(curl.easy_strerror(rc));
     return Errorf("HEAD %s: %s", url, why);

@@ -10,19 +10,23 @@
 namespace velum {
 
 Result<std::string> runHook(const Manifest& manifest, const std::string& commandTemplate,
-                            const FirefoxProfile& profile) {
+                            const FirefoxProfile& profile, const HookOutputSink& sink) {
   ProfileVersion version = FirefoxVersionOf(profile);
   if (version.error) {
     return Errorf("while getting firefox version for current profile: %w", *version.error);
   }
+  const std::string firefoxVersion = version.version.String();
   std::string command = RenderMustache(
-      commandTemplate,
-      {{"profile_path", profile.Path}, {"firefox_version", version.version.String()}});
+      commandTemplate, {{"profile_path", profile.Path}, {"firefox_version", firefoxVersion}});
   if (!AskYesNo("Run this command? " + command, false)) return std::string();
 
   ProcessSpec spec;
   spec.program = "bash";
   spec.args = {"-c", command};
+  spec.env = {{"VELUM_PROFILE_PATH", profile.Path}, {"VELUM_FIREFOX_VERSION", firefoxVersion}};
+  spec.onOutput = sink;
+  spec.keepOutput = kHookOutputKept;
+  spec.untilMainExit = true;
   ProcessResult run = RunProcess(spec);
   if (!run.ok()) {
     return Errorf("while running %q: %s: %w", CommandLineText(run.path, {"-c", command}),
@@ -31,12 +35,14 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   return std::move(run.output);
 }
 
-Result<std::string> RunPreInstallHook(const Manifest& manifest, const FirefoxProfile& profile) {
-  return runHook(manifest, manifest.Run.Before, profile);
+Result<std::string> RunPreInstallHook(const Manifest& manifest, const FirefoxProfile& profile,
+                                      const HookOutputSink& sink) {
+  return runHook(manifest, manifest.Run.Before, profile, sink);
 }
 
-Result<std::string> RunPostInstallHook(const Manifest& manifest, const FirefoxProfile& profile) {
-  return runHook(manifest, manifest.Run.After, profile);
+Result<std::string> RunPostInstallHook(const Manifest& manifest, const FirefoxProfile& profile,
+                                       const HookOutputSink& sink) {
+  return runHook(manifest, manifest.Run.After, profile, sink);
 }
 
 }  // namespace velum

@@ -62,6 +62,8 @@ TEST_F(HooksTest, RendersAndRunsAfterConsent) {
       {"echo [{{variant}}]", "[]\n"},   // not offered to hooks
       {"printf 'a\\n\\nb'", "a\n\nb"},  // output as written, not trimmed
       {"echo out; echo err >&2", "out\nerr\n"},
+      // The values as environment variables, for quoting them safely.
+      {"echo \"$VELUM_PROFILE_PATH\" \"$VELUM_FIREFOX_VERSION\"", profilePath_ + " 91.0\n"},
   };
   for (const auto& c : cases) {
     PtyRun r = runAnswering("y\r", [&] { return run(c.templ); });

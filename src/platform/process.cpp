@@ -12,17 +12,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 
 #include "base/text.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/interrupt.h"
 
 extern char** environ;
 
 namespace velum {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTickMillis = 200;
+// How long a child gets to end after a passed-on signal before it is killed.
+constexpr auto kGraceAfterSignal = std::chrono::seconds(3);
+
+// The output kept so far, at most `cap` bytes of it once finished.
+void keep(std::string& output, std::string_view chunk, size_t cap) {
+  if (cap == 0) return;
+  output.append(chunk);
+  if (output.size() / 2 > cap) output.erase(0, output.size() - cap);
+}
 
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
@@ -98,9 +114,19 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
   if (!spec.workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.workdir.c_str());
+  // Nothing else this process holds open reaches the child (nor whatever it
+  // leaves running).
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+
+  InterruptGuard guard;
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, result.path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, result.path.c_str(), &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   close(pipefd[1]);
   if (rc != 0) {
@@ -110,25 +136,88 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     return result;
   }
   result.started = true;
-
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(pipefd[0], buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (n == 0) break;
-    result.output.append(buf, static_cast<size_t>(n));
-  }
-  close(pipefd[0]);
+  fcntl(pipefd[0], F_SETFL, fcntl(pipefd[0], F_GETFL) | O_NONBLOCK);
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.failure = std::string("wait: ") + SystemReason(errno);
-      return result;
+  bool reaped = false;
+  bool open = true;
+  std::optional<Clock::time_point> signalledAt;
+  auto nextTick = Clock::now() + std::chrono::milliseconds(kTickMillis);
+  char buf[65536];
+  while (open) {
+    pollfd p{.fd = pipefd[0], .events = POLLIN, .revents = 0};
+    (void)poll(&p, 1, kTickMillis);
+    // A bounded number of reads, so that a child that writes without pause
+    // still gets its ticks and interrupts looked at.
+    for (int reads = 0; reads < 16; ++reads) {
+      ssize_t n = read(pipefd[0], buf, sizeof buf);
+      if (n > 0) {
+        std::string_view chunk(buf, static_cast<size_t>(n));
+        keep(result.output, chunk, spec.keepOutput);
+        if (spec.onOutput) spec.onOutput(chunk);
+        continue;
+      }
+      if (n == 0) open = false;
+      if (n < 0 && errno == EINTR) continue;
+      break;  // EOF, EAGAIN or an error
     }
+    if (!open) break;
+
+    if (int sig = PendingInterrupt(); sig != 0 && !signalledAt) {
+      result.interrupted = true;
+      kill(-pid, sig);
+      signalledAt = Clock::now();
+    }
+    if (spec.onTick && !result.stopped && Clock::now() >= nextTick) {
+      nextTick = Clock::now() + std::chrono::milliseconds(kTickMillis);
+      if (!spec.onTick()) {
+        result.stopped = true;
+        kill(-pid, SIGKILL);
+      }
+    }
+    if (signalledAt && Clock::now() - *signalledAt > kGraceAfterSignal) kill(-pid, SIGKILL);
+    // Once the child is gone, whatever it left behind may hold the output
+    // open for as long as it likes: stop reading when asked to, or when the
+    // child was stopped or interrupted.
+    if (spec.untilMainExit || result.stopped || signalledAt) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        reaped = true;
+        while (true) {
+          ssize_t n = read(pipefd[0], buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          std::string_view chunk(buf, static_cast<size_t>(n));
+          keep(result.output, chunk, spec.keepOutput);
+          if (spec.onOutput) spec.onOutput(chunk);
+        }
+        break;
+      }
+    }
+  }
+  close(pipefd[0]);
+  if (result.output.size() > spec.keepOutput) {
+    result.output.erase(0, result.output.size() - spec.keepOutput);
+  }
+
+  while (!reaped && waitpid(pid, &status, 0) < 0) {
+    if (errno == EINTR) {
+      if (int sig = PendingInterrupt(); sig != 0 && !signalledAt) {
+        result.interrupted = true;
+        kill(-pid, sig);
+        signalledAt = Clock::now();
+      }
+      continue;
+    }
+    result.failure = std::string("wait: ") + SystemReason(errno);
+    return result;
+  }
+  if (result.interrupted) {
+    result.failure = "interrupted";
+    return result;
+  }
+  if (result.stopped) {
+    result.failure = "stopped";
+    return result;
   }
   if (WIFEXITED(status)) {
     result.exitStatus = WEXITSTATUS(status);

@@ -2,8 +2,12 @@
 // captured, waited for.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,16 @@ struct ProcessSpec {
   std::string workdir;                                   // empty: the current one
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool captureStderr = true;                             // false: standard error is discarded
+  // Called with each piece of output as it arrives.
+  std::function<void(std::string_view)> onOutput;
+  // Called about five times a second while the child runs; returning false
+  // stops it (its process group is killed) and the result is `stopped`.
+  std::function<bool()> onTick;
+  // Only the last this many bytes of output are kept in `output`.
+  size_t keepOutput = std::numeric_limits<size_t>::max();
+  // Return as soon as the child itself exits, even when children it left
+  // running in the background still hold its output open.
+  bool untilMainExit = false;
 };
 
 struct ProcessResult {
@@ -30,12 +44,18 @@ struct ProcessResult {
   std::string output;   // standard output (and error) in the order written
   // Why it did not succeed: the start failure or "exit status N"; empty on success.
   std::string failure;
-  int errorCode = 0;  // errno of a start failure
+  int errorCode = 0;         // errno of a start failure
+  bool stopped = false;      // onTick asked to stop it
+  bool interrupted = false;  // Ctrl-C or a termination request came while it ran
 
   bool ok() const { return failure.empty(); }
   Error error() const { return Error(failure, errorCode); }
 };
 
+// Runs the program in a process group of its own. A Ctrl-C or termination
+// request that comes meanwhile is passed on to that group; once the child is
+// gone the signal ends this process too (see InterruptGuard), unless an
+// enclosing InterruptGuard lets the caller clean up first.
 ProcessResult RunProcess(const ProcessSpec& spec);
 
 // "PATH ARG1 ARG2": a command line for messages.

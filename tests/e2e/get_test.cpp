@@ -215,7 +215,9 @@ TEST_F(GetTest, ZipArchive) {
   std::string temp = tmp[1];
   EXPECT_EQ(temp.rfind(cache(".download/"), 0), 0u) << temp;
   expectInOrder(out, {"[ DEBUG ] typ is website\n",
-                      "[ DEBUG ] Running " + wget + " " + url + " -O " + temp + "/theme.zip\n",
+                      "[ DEBUG ] Running " + wget + " " + url + " -O " + temp +
+                          "/theme.zip --tries=1 --progress=dot --connect-timeout=30 "
+                          "--dns-timeout=30 --read-timeout=60\n",
                       "[ DEBUG ] Unzipping " + temp + "/theme.zip to " + temp + "\n",
                       "[  LOG  ] Downloaded zipped (to " + root + ")\n"});
   // The first manifest of the archive counts; the theme root is the archive's top.
@@ -270,16 +272,15 @@ TEST_F(GetTest, ZipFailures) {
         {"get", url},
         {.home = caseHome.path(), .env = {{"no_proxy", "127.0.0.1"}, {"NO_PROXY", "127.0.0.1"}}});
     std::string cacheDir = caseHome / ".cache/velum";
-    auto left = pending(caseHome.path());
+    // The failed download's temporary folder is gone; the error still names it.
+    EXPECT_TRUE(pending(caseHome.path()).empty()) << c.path;
     std::string error = c.error;
     if (size_t at = error.find("TEMP"); at != std::string::npos) {
-      // The message names the temporary folder, which is gone by now.
+      std::smatch temp;
       std::string out = plain(r.out);
-      std::string area = cacheDir + "/.download/";
-      size_t named = out.find(area);
-      ASSERT_NE(named, std::string::npos) << out;
-      size_t end = out.find_first_not_of("0123456789", named + area.size());
-      error.replace(at, 4, out.substr(named, end - named));
+      ASSERT_TRUE(std::regex_search(out, temp, std::regex("/\\.download/([0-9]+)/theme.zip")))
+          << out;
+      error.replace(at, 4, cacheDir + "/.download/" + temp[1].str());
     }
     if (size_t at = error.find("CACHE"); at != std::string::npos) error.replace(at, 5, cacheDir);
     EXPECT_EQ(plain(r.out), kSteps + report("couldn't use the zip file at " + url + ": " + error))
@@ -288,8 +289,6 @@ TEST_F(GetTest, ZipFailures) {
     bool fetched = std::find(requests.begin(), requests.end(), "GET " + c.path) != requests.end();
     EXPECT_EQ(fetched, c.downloads) << c.path;
     EXPECT_FALSE(PathExists(cacheDir + "/evil.txt"));
-    // Every failure cleans its temporary folder away.
-    EXPECT_TRUE(left.empty()) << c.path;
   }
 }
 

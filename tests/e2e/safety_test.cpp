@@ -252,8 +252,14 @@ TEST_F(SafetyTest, InterruptedRunsPutTheProfileBack) {
   const std::vector<std::string> args = {"use", "o/big", "--profiles", p};
   reset();
   auto before = snapshot(p);
+  // The first run fills the cache; the second, timed, is what the
+  // interrupted runs repeat.
+  ASSERT_EQ(waitFor(startVelum(args, run())), 0);
+  reset();
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(waitFor(startVelum(args, run())), 0);
+  auto installed = snapshot(p);
+  const std::string installedRegistry = registry();
   long whole = std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now() - start)
                    .count();
@@ -270,8 +276,14 @@ TEST_F(SafetyTest, InterruptedRunsPutTheProfileBack) {
     if (status == 0) continue;  // it finished first
     ++stopped;
     EXPECT_EQ(status, 128 + signal) << "signal " << signal << " at step " << i;
-    EXPECT_EQ(snapshot(p), before) << "signal " << signal << " at step " << i;
-    EXPECT_EQ(registry(), oldRegistry) << "at step " << i;
+    // Stopped before the theme was recorded: the profile is as it was.
+    // Stopped after (showing the message, say): the installation is whole.
+    if (registry() == oldRegistry) {
+      EXPECT_EQ(snapshot(p), before) << "signal " << signal << " at step " << i;
+    } else {
+      EXPECT_EQ(registry(), installedRegistry) << "at step " << i;
+      EXPECT_EQ(snapshot(p), installed) << "signal " << signal << " at step " << i;
+    }
   }
   EXPECT_GT(stopped, 0);
 
@@ -281,6 +293,7 @@ TEST_F(SafetyTest, InterruptedRunsPutTheProfileBack) {
   usleep(static_cast<useconds_t>(whole / 2));
   kill(pid, SIGINT);
   waitFor(pid);
+  if (registry() != oldRegistry) reset();  // it got as far as recording
   auto r = RunVelum(args, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* big */");

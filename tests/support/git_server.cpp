@@ -82,7 +82,12 @@ GitServer::~GitServer() {
 bool GitServer::start() {
   port_ = freePort();
   if (port_ == 0) return false;
+  // Clients may clone without history blobs and fetch single objects later.
   std::vector<std::string> args = {"git",
+                                   "-c",
+                                   "uploadpack.allowFilter=true",
+                                   "-c",
+                                   "uploadpack.allowAnySHA1InWant=true",
                                    "daemon",
                                    "--export-all",
                                    "--reuseaddr",
@@ -152,6 +157,19 @@ std::string GitServer::Commit(const std::string& repo,
   std::string id = git(repo, "rev-parse HEAD");
   while (!id.empty() && id.back() == '\n') id.pop_back();
   if (branch != "main") git(repo, "switch -q main");
+  return id;
+}
+
+std::string GitServer::AddSubmodule(const std::string& repo, const std::string& path,
+                                    const std::string& subrepo) {
+  git(repo, "-c protocol.file.allow=always submodule add -q " + shellQuote(root() + "/" + subrepo) +
+                " " + shellQuote(path));
+  git(repo,
+      "config -f .gitmodules submodule." + shellQuote(path) + ".url " + shellQuote(Url(subrepo)));
+  git(repo, "add -A");
+  git(repo, "commit -q -m " + shellQuote("submodule " + path));
+  std::string id = git(repo, "rev-parse HEAD");
+  while (!id.empty() && id.back() == '\n') id.pop_back();
   return id;
 }
 

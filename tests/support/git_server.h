@@ -34,6 +34,10 @@ class GitServer {
   // main.
   std::string Commit(const std::string& repo, const std::map<std::string, std::string>& files,
                      const std::string& branch = "main");
+  // Adds the served repository `subrepo` to `repo` (on main) as a submodule
+  // at `path`, by its git:// address; commits and returns the commit id.
+  std::string AddSubmodule(const std::string& repo, const std::string& path,
+                           const std::string& subrepo);
   // Tags the current commit of `branch`.
   void Tag(const std::string& repo, const std::string& tag, const std::string& branch = "main");
 
