@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/visible.h"
 #include "commands/choices.h"
 #include "commands/fetch_theme.h"
 #include "console/presentation.h"
@@ -29,7 +30,7 @@ namespace {
 void writeHookOutput(const std::string& output, int baseLevel) {
   std::string indent;
   for (int i = 0; i < baseLevel + 2; ++i) indent += "  ";
-  WriteOut("\n" + prefixEachLine(TrimSpace(output), indent) + "\n\n");
+  WriteOut("\n" + prefixEachLine(VisibleText(TrimSpace(output)), indent) + "\n\n");
 }
 
 struct Installation {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "console/markup.h"
 #include "platform/env.h"
 
@@ -13,6 +14,17 @@ namespace {
 
 constexpr std::string_view kLevelColours[] = {"blue",   "cyan", "green",   "yellow",
                                               "orange", "red",  "magenta", "white"};
+
+// The arguments with their texts made visible: they may come from a theme
+// or from another program.
+std::vector<FmtArg> visibleArgs(const std::vector<FmtArg>& args) {
+  std::vector<FmtArg> out;
+  out.reserve(args.size());
+  for (const FmtArg& arg : args) {
+    out.push_back(arg.kind() == FmtArg::Kind::Text ? FmtArg(VisibleText(arg.plain())) : arg);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -32,19 +44,19 @@ void WriteErr(std::string_view text) {
 
 void debugLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f = "[dim][ DEBUG ] " + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args));
+  WriteOut(FormatArgs(expandMarkup(f), visibleArgs(args)));
 }
 
 void warnLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args));
+  WriteOut(FormatArgs(expandMarkup(f), visibleArgs(args)));
 }
 
 void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args));
+  WriteOut(FormatArgs(expandMarkup(f), visibleArgs(args)));
 }
 
 void stepLine(std::string_view bullet, int level, std::string_view format,

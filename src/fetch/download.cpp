@@ -4,6 +4,7 @@
 
 #include "console/printers.h"
 #include "fetch/git.h"
+#include "fetch/origin.h"
 #include "fetch/resolve.h"
 #include "fetch/zip.h"
 #include "platform/fs.h"
@@ -19,9 +20,16 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     d("manifest is provided");
     d("checking if theme is in cache @ %s", manifest->DownloadedTo);
     if (IsDirectory(manifest->DownloadedTo)) {
-      d("skipped downloading of %s [%s#%s]", address, manifest->Name(),
-        manifest->CurrentVariantName);
-      return *manifest;
+      // Reused only for the address it came from: another theme may have
+      // taken the name.
+      std::string origin = OriginOf(manifest->DownloadedTo);
+      if (origin == address) {
+        d("skipped downloading of %s [%s#%s]", address, manifest->Name(),
+          manifest->CurrentVariantName);
+        return *manifest;
+      }
+      d("the cached %s came from %q, not %q: downloading again", manifest->DownloadedTo, origin,
+        address);
     }
   }
 
@@ -32,6 +40,9 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   auto tempDir = MakeTempDir(area);
   if (!tempDir.ok()) {
     return Errorf("couldn't create a temporary directory at %s: %w", area, tempDir.error());
+  }
+  if (Status st = RecordOrigin(*tempDir, address); !st.ok()) {
+    return Errorf("couldn't record where %s comes from: %w", *tempDir, st.error());
   }
 
   Result<Manifest> result = Error("unexpected URL type");
