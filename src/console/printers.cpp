@@ -15,17 +15,6 @@ namespace {
 constexpr std::string_view kLevelColours[] = {"blue",   "cyan", "green",   "yellow",
                                               "orange", "red",  "magenta", "white"};
 
-// The arguments with their texts made visible: they may come from a theme
-// or from another program.
-std::vector<FmtArg> visibleArgs(const std::vector<FmtArg>& args) {
-  std::vector<FmtArg> out;
-  out.reserve(args.size());
-  for (const FmtArg& arg : args) {
-    out.push_back(arg.kind() == FmtArg::Kind::Text ? FmtArg(VisibleText(arg.plain())) : arg);
-  }
-  return out;
-}
-
 }  // namespace
 
 bool DebugEnabled() {
@@ -42,21 +31,23 @@ void WriteErr(std::string_view text) {
   std::fflush(stderr);
 }
 
+// The arguments of debug, warning and error lines may come from a theme or
+// another program: their control characters are made visible.
 void debugLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f = "[dim][ DEBUG ] " + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), visibleArgs(args)));
+  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
 }
 
 void warnLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), visibleArgs(args)));
+  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
 }
 
 void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), visibleArgs(args)));
+  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
 }
 
 void stepLine(std::string_view bullet, int level, std::string_view format,

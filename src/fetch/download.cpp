@@ -41,14 +41,25 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   if (!tempDir.ok()) {
     return Errorf("couldn't create a temporary directory at %s: %w", area, tempDir.error());
   }
-  if (Status st = RecordOrigin(*tempDir, address); !st.ok()) {
-    return Errorf("couldn't record where %s comes from: %w", *tempDir, st.error());
-  }
+
+  // The download's address is recorded beside its folder and moves into the
+  // cache with it.
+  auto recordOrigin = [&]() -> Status {
+    if (Status st = RecordOrigin(*tempDir, address); !st.ok()) {
+      return Errorf("couldn't record where %s comes from: %w", *tempDir, st.error());
+    }
+    return {};
+  };
+  auto dropOrigin = [&] { (void)RemoveAll(OriginRecordPath(*tempDir)); };
 
   Result<Manifest> result = Error("unexpected URL type");
   if (kind == kKindGit) {
+    if (Status st = recordOrigin(); !st.ok()) return st.error();
     result = DownloadRepository(address, *tempDir, CacheDir(), manifest);
-    if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
+    if (!result.ok()) {
+      dropOrigin();
+      return Errorf("couldn't use the repository %s: %w", address, result.error());
+    }
   } else if (kind == kKindBare) {
     auto catalog = LoadThemeCatalog(ConfigDir({"themes"}));
     if (!catalog.ok()) return Errorf("while : %w", catalog.error());
@@ -57,8 +68,12 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     result = Download(entry->DownloadAt, kKindGit, *entry);
     if (!result.ok()) return Errorf("from catalog: %w", result.error());
   } else if (kind == kKindWebsite) {
+    if (Status st = recordOrigin(); !st.ok()) return st.error();
     result = DownloadFromZip(address, *tempDir, CacheDir(), manifest);
-    if (!result.ok()) return Errorf("couldn't use the zip file at %s: %w", address, result.error());
+    if (!result.ok()) {
+      dropOrigin();
+      return Errorf("couldn't use the zip file at %s: %w", address, result.error());
+    }
   } else {
     WriteErr("internal error: unexpected URL type\n");
     std::abort();

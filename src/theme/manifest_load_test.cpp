@@ -265,9 +265,6 @@ TEST_F(ManifestLoadTest, NameAndThemeRoot) {
       {"name: My Theme\ndownload: https://github.com/o/r\n", "my theme", {"my theme", "_"}},
       {"name: ÄÖÜ Σ\n", "äöü σ", {"äöü σ", "_"}},
       {"name: İx\n", "ix", {"ix", "_"}},  // simple mapping: one character
-      {"name: a/b\n", "a/b", {"a", "b", "_"}},
-      {"name: /abs\n", "/abs", {"abs", "_"}},
-      {"name: ..x\n", "..x", {"..x", "_"}},
       {"by: nobody\n", "", {"_"}},
   };
   for (const NameCase& c : cases) {
@@ -361,6 +358,20 @@ TEST_F(ManifestLoadTest, InvalidNames) {
       {"variants:\n  _: {}\n", "invalid variant name \"_\""},
       {"variants:\n  ..: {}\n", "invalid variant name \"..\""},
       {"variants:\n  a/../../b: {}\n", "invalid variant name \"a/../../b\""},
+      // A name is one harmless folder name.
+      {"name: a/b\n", "invalid theme name \"a/b\""},
+      {"name: /abs\n", "invalid theme name \"/abs\""},
+      {"name: a\\b\n", "invalid theme name \"a\\\\b\""},
+      {"name: ..x\n", "invalid theme name \"..x\""},
+      {"name: .\n", "invalid theme name \".\""},
+      {"name: .hidden\n", "invalid theme name \".hidden\""},
+      {"name: -rf\n", "invalid theme name \"-rf\""},
+      {"name: \".download/\"\n", "invalid theme name \".download/\""},
+      {"name: \"t\\evil\"\n", "invalid theme name \"t\\x1bvil\""},
+      {"name: \"rtl\\u202Eos\"\n", "invalid theme name \"rtl\\u202eos\""},
+      {"name: \"a\\tb\"\n", "invalid theme name \"a\\tb\""},
+      {"variants:\n  -x: {}\n", "invalid variant name \"-x\""},
+      {"variants:\n  a/b: {}\n", "invalid variant name \"a/b\""},
       // The name is reported before a variant and before a YAML failure.
       {"name: ../x\nvariants: {_: {}}\n", "invalid theme name \"../x\""},
       {"name: ../x\nvelum: abc\n", "invalid theme name \"../x\""},
@@ -372,8 +383,8 @@ TEST_F(ManifestLoadTest, InvalidNames) {
     ASSERT_TRUE(loaded.error.has_value());
     EXPECT_EQ(loaded.error->text(), c.error);
   }
-  // Accepted: a dotted name and variant that are not "..".
-  EXPECT_FALSE(load("name: ...\nvariants:\n  .v.: {}\n  a..b: {}\n").error.has_value());
+  // Accepted: dots inside a name and a variant.
+  EXPECT_FALSE(load("name: a..b.c\nvariants:\n  v.: {}\n  a..b: {}\n").error.has_value());
 }
 
 TEST_F(ManifestLoadTest, VersionWarningOncePerRun) {

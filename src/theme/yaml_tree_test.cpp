@@ -59,7 +59,7 @@ TEST(YamlQuick, AgreesWithTheGeneralReader) {
       {"a: -42\nb: -.inf\nc: .5\n", true},
       {"a: ~\nb: null\nc: Null\nd: NULL\ne:\nf: '~'\n", true},
       {"~: 1\nnull: 2\n", true},
-      {"a: 1\na: 2\n", true},
+      {"a: 1\na: 2\n", false},  // a repeated key is an error, the general reader's
       {"copy from: x\nuser.js: y\n", true},
       {"a:\n  b:\n    c: 1\n  d: 2\ne: 3\n", true},
       {"a:\n- x\n- y\nb: 1\n", true},
