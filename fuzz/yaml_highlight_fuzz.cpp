@@ -1,4 +1,5 @@
-// YAML highlighting: whatever the input, the visible text is the input with its controls made visible.
+// YAML highlighting: whatever the input, the visible text is the input with its controls made
+// visible.
 #include "base/visible.h"
 #include "console/yaml_highlight.h"
 #include "fuzz_support.h"

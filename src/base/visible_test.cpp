@@ -18,8 +18,12 @@ TEST(VisibleText, ControlsBecomeVisibleEscapes) {
       {"back\bspace", "back\\bspace"},
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"del\x7f", "del\\x7f"},
-      {"c1 \xc2\x9b" "31m", "c1 <U+009B>31m"},
-      {"rtl \xe2\x80\xae" "txt", "rtl <U+202E>txt"},
+      {"c1 \xc2\x9b"
+       "31m",
+       "c1 <U+009B>31m"},
+      {"rtl \xe2\x80\xae"
+       "txt",
+       "rtl <U+202E>txt"},
       {"isolate \xe2\x81\xa6x\xe2\x81\xa9", "isolate <U+2066>x<U+2069>"},
       {"bad \xff byte", "bad \\xff byte"},
       {"accents é ✓ │", "accents é ✓ │"},

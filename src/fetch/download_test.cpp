@@ -67,7 +67,8 @@ TEST(Download, CachedThemeFromAnotherAddressIsNotReused) {
     // Not reused: it is fetched again (and here the fetch fails).
     auto r = Download("git://127.0.0.1:1/o/nord", "git", m);
     ASSERT_FALSE(r.ok());
-    EXPECT_THAT(r.error().text(), HasSubstr("couldn't use the repository git://127.0.0.1:1/o/nord"));
+    EXPECT_THAT(r.error().text(),
+                HasSubstr("couldn't use the repository git://127.0.0.1:1/o/nord"));
     EXPECT_TRUE(IsDirectory(m.DownloadedTo));
   }
 }

@@ -233,11 +233,18 @@ TEST_F(AssetsTest, DestinationPathOfAsset) {
       {root() + "/chrome/icons/a.svg", "chrome", {}, profile() + "/chrome/icons/a.svg"},
       {root() + "/chrome/icons/a.svg", "chrome/", {}, profile() + "/chrome/icons/a.svg"},
       // Beside the chrome folder is no place for an asset.
-      {root() + "/user.js", "chrome", {}, "asset \"" + root() + "/user.js\" would be written to \"" + profile() +
+      {root() + "/user.js",
+       "chrome",
+       {},
+       "asset \"" + root() + "/user.js\" would be written to \"" + profile() +
            "/user.js\", outside of the profile's chrome folder \"" + profile() + "/chrome\""},
-      {root() + "/x.txt", "/chrome", {}, "asset \"" + root() + "/x.txt\" would be written to \"" + profile() +
+      {root() + "/x.txt",
+       "/chrome",
+       {},
+       "asset \"" + root() + "/x.txt\" would be written to \"" + profile() +
            "/x.txt\", outside of the profile's chrome folder \"" + profile() + "/chrome\""},
-      {root() + "/x.txt", "{{variant}}", chrome, "asset \"" + root() + "/x.txt\" would be written to \"" + profile() +
+      {root() + "/x.txt", "{{variant}}", chrome,
+       "asset \"" + root() + "/x.txt\" would be written to \"" + profile() +
            "/x.txt\", outside of the profile's chrome folder \"" + profile() + "/chrome\""},
       {root() + "/x.txt",
        "a/b",

@@ -49,8 +49,7 @@ Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern,
                                            const std::string& linkRoot = "");
 
 // The paths of GlobEntries.
-Result<std::vector<std::string>> Glob(const std::string& pattern,
-                                      const std::string& linkRoot = "");
+Result<std::vector<std::string>> Glob(const std::string& pattern, const std::string& linkRoot = "");
 
 // The text with every pattern character (* ? [ ] { } \) escaped, so that it
 // matches only itself.

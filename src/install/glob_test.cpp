@@ -123,9 +123,9 @@ TEST_F(GlobTreeTest, PatternsMatchInOrder) {
 
 TEST_F(GlobTreeTest, TrailingDoubleStarWalksEverythingBelow) {
   std::vector<std::string> want = {
-      ".hidden.css", "a.css",       "b.css",     "chrome",          "chrome/icons",
-      "chrome/icons/y.svg", "chrome/x.css", "icons", "icons/a.svg", "icons/b.png",
-      "icons/sub",   "icons/sub/c.svg", "link"};  // the link, but not again what it leads to
+      ".hidden.css",        "a.css",           "b.css", "chrome",      "chrome/icons",
+      "chrome/icons/y.svg", "chrome/x.css",    "icons", "icons/a.svg", "icons/b.png",
+      "icons/sub",          "icons/sub/c.svg", "link"};  // the link, but not again what it leads to
   EXPECT_EQ(matches("**"), want);
 }
 

@@ -49,7 +49,8 @@ struct Converter {
     YamlNode out;
     if (error) return out;
     if (++nodes > kMaxNodes) {
-      fail(YAML::Mark::null_mark(), Sprintf("the document expands to more than %d nodes", kMaxNodes));
+      fail(YAML::Mark::null_mark(),
+           Sprintf("the document expands to more than %d nodes", kMaxNodes));
       return out;
     }
     const YAML::Mark mark = node.Mark();
@@ -61,7 +62,8 @@ struct Converter {
         out.tag = node.Tag();
         scalarBytes += out.scalar.size();
         if (scalarBytes > kMaxScalarBytes) {
-          fail(mark, Sprintf("the document expands to more than %d bytes of text", kMaxScalarBytes));
+          fail(mark,
+               Sprintf("the document expands to more than %d bytes of text", kMaxScalarBytes));
         }
         if (!mark.is_null() && mark.pos >= 0 && static_cast<size_t>(mark.pos) < text.size()) {
           size_t pos = static_cast<size_t>(mark.pos);
