@@ -1,5 +1,8 @@
 #include <cmath>
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -416,6 +419,36 @@ TEST_F(ManifestLoadTest, VersionWarningOncePerRun) {
     EXPECT_THAT(out.Stdout(), HasSubstr("made for velum 3.X.X."));
   }
   ResetManifestVersionWarningForTesting();
+}
+
+// The manifest file itself must be a plain, small UTF-8 text inside the
+// folder that holds it.
+TEST_F(ManifestLoadTest, OnlyPlainSmallTextFilesAreRead) {
+  std::string big = "name: big\ndescription: " + std::string((1 << 20) + 1, 'x') + "\n";
+  testing::WriteTextFile(dir_ / "big.yaml", big);
+  testing::WriteTextFile(dir_ / "theme/real.yaml", "name: linked\n");
+  testing::WriteTextFile(dir_ / "outside.yaml", "name: outside\n");
+  std::filesystem::create_symlink("real.yaml", dir_ / "theme/velum.yaml");
+  std::filesystem::create_symlink("../outside.yaml", dir_ / "theme/out.yaml");
+  std::filesystem::create_symlink("/dev/zero", dir_ / "theme/zero.yaml");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.yaml").c_str(), 0600), 0);
+  struct Case {
+    std::string path, error;
+  } cases[] = {
+      {dir_ / "big.yaml", "is larger than 1048576 bytes"},
+      {dir_ / "fifo.yaml", "is not a regular file"},
+      {dir_ / "theme/out.yaml", "is a link leading out of " + (dir_ / "theme")},
+      {dir_ / "theme/zero.yaml", "is a link leading out of"},
+  };
+  for (const auto& c : cases) {
+    ManifestLoad loaded = LoadManifest(c.path);
+    ASSERT_TRUE(loaded.error.has_value()) << c.path;
+    EXPECT_THAT(loaded.error->text(), HasSubstr("while reading manifest " + c.path + ": "));
+    EXPECT_THAT(loaded.error->text(), HasSubstr(c.error));
+  }
+  ManifestLoad linked = LoadManifest(dir_ / "theme/velum.yaml");
+  ASSERT_FALSE(linked.error.has_value()) << linked.error->text();
+  EXPECT_EQ(linked.manifest.Name(), "linked");
 }
 
 }  // namespace
