@@ -14,6 +14,8 @@ namespace {
 // tree. Past these bounds the document is refused.
 constexpr size_t kMaxNodes = 100000;
 constexpr size_t kMaxScalarBytes = 8 << 20;
+// An alias may even name a node that contains it; no manifest nests this deep.
+constexpr int kMaxDepth = 128;
 
 // Whether the quoted scalar whose opening quote is at `start` is closed
 // before the end of the text (yaml-cpp takes the end of the text for the
@@ -45,9 +47,13 @@ struct Converter {
     error = mark.is_null() ? Error(reason) : Errorf("line %d: %s", mark.line + 1, reason);
   }
 
-  YamlNode convert(const YAML::Node& node) {
+  YamlNode convert(const YAML::Node& node, int depth = 0) {
     YamlNode out;
     if (error) return out;
+    if (depth > kMaxDepth) {
+      fail(node.Mark(), Sprintf("the document nests deeper than %d levels", kMaxDepth));
+      return out;
+    }
     if (++nodes > kMaxNodes) {
       fail(YAML::Mark::null_mark(),
            Sprintf("the document expands to more than %d nodes", kMaxNodes));
@@ -75,7 +81,7 @@ struct Converter {
       case YAML::NodeType::Sequence:
         out.type = YamlNode::Type::Sequence;
         for (const YAML::Node& item : node) {
-          out.items.push_back(convert(item));
+          out.items.push_back(convert(item, depth + 1));
           if (error) break;
         }
         break;
@@ -83,12 +89,12 @@ struct Converter {
         out.type = YamlNode::Type::Mapping;
         std::set<std::string> keys;
         for (const auto& entry : node) {
-          YamlNode key = convert(entry.first);
+          YamlNode key = convert(entry.first, depth + 1);
           if (key.IsScalar() && !keys.insert(key.scalar).second) {
             fail(entry.first.Mark(), Sprintf("duplicate mapping key %q", key.scalar));
           }
           out.items.push_back(std::move(key));
-          out.items.push_back(convert(entry.second));
+          out.items.push_back(convert(entry.second, depth + 1));
           if (error) break;
         }
         break;

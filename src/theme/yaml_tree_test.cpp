@@ -189,6 +189,8 @@ TEST(ParseYamlGeneral, StrictAboutWhatItAccepts) {
       {"a: 1\nb: 2\na: 3\n", "line 3: duplicate mapping key \"a\""},
       {"v:\n  x: {}\n  'x': {}\n", "line 3: duplicate mapping key \"x\""},
       {bomb, "the document expands to more than 100000 nodes"},
+      // Found by fuzzing: an alias inside the node it names.
+      {"a: &a [*a, x]\n", "line 1: the document nests deeper than 128 levels"},
   };
   for (const auto& c : cases) {
     auto got = ParseYamlGeneral(c.text);
