@@ -15,6 +15,18 @@
 namespace velum {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using namespace velum::testing;
 namespace fs = std::filesystem;
 
@@ -67,9 +79,12 @@ class HostileText : public ::testing::Test {
     return RunVelum({"use", theme, "--profiles", profile(), "--skip-manifest-source"}, options());
   }
 
-  // velum under a memory and time limit: a run that needs more fails.
+  // velum under a memory and time limit: a run that needs more fails. (The
+  // address sanitizer reserves terabytes of address space up front, so a
+  // sanitized build runs under the time limit alone.)
   RunResult bounded(const std::vector<std::string>& args, const std::string& homePath = "") {
-    std::string cmd = "ulimit -v 1500000; exec timeout 60 env -u DEBUG HOME=" +
+    std::string limit = kSanitized ? "" : "ulimit -v 1500000; ";
+    std::string cmd = limit + "exec timeout 60 env -u DEBUG HOME=" +
                       shellQuote(homePath.empty() ? home.path() : homePath) +
                       " VELUM_GIT_HOST=" + shellQuote(git.Base()) + " " + shellQuote(VelumBinary());
     for (const auto& a : args) cmd += " " + shellQuote(a);
