@@ -7,8 +7,8 @@
 
 #include "base/format.h"
 #include "base/paths.h"
+#include "base/program_version.h"
 #include "base/text.h"
-#include "base/version.h"
 #include "platform/fs.h"
 
 namespace velum {
