@@ -8,6 +8,7 @@
 #include "console/printers.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
+#include "state/registry_codec.h"
 
 namespace velum {
 
