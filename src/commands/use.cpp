@@ -28,6 +28,7 @@
 #include "state/locks.h"
 #include "state/registry.h"
 #include "state/settings.h"
+#include "theme/variant.h"
 
 namespace velum {
 
