@@ -14,7 +14,7 @@ namespace velum {
 
 namespace {
 
-constexpr mode_t kRegistryMode = 0777;
+constexpr FileMode kRegistryMode = 0777;
 
 std::string registryPath() {
   return ConfigDir({"currently.yaml"});
