@@ -8,7 +8,7 @@
 #include "console/progress_line.h"
 #include "fetch/curl_loader.h"
 #include "fetch/transfer_watch.h"
-#include "platform/interrupt.h"
+#include "platform/signals.h"
 
 namespace velum {
 
