@@ -1,4 +1,6 @@
-// YAML highlighting: whatever the input, the visible text stays the same.
+// YAML highlighting: whatever the input, the visible text is the input with its controls made
+// visible.
+#include "base/visible.h"
 #include "console/yaml_highlight.h"
 #include "fuzz_support.h"
 
@@ -22,7 +24,6 @@ std::string visible(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = velum::fuzz::Text(data, size);
-  if (text.find('\x1b') != std::string::npos) return 0;
-  if (visible(velum::HighlightYAML(text)) != text) __builtin_trap();
+  if (visible(velum::HighlightYAML(text)) != velum::VisibleText(text)) __builtin_trap();
   return 0;
 }

@@ -185,7 +185,8 @@ std::string QuoteText(std::string_view s) {
   return out + "\"";
 }
 
-std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args) {
+std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args,
+                       std::string (*plainFilter)(std::string_view)) {
   std::string out;
   out.reserve(format.size() + 16 * args.size());
   size_t next = 0;
@@ -212,8 +213,14 @@ std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args)
     const FmtArg& a = args[next++];
     switch (verb) {
       case 's':
-      case 'w': out += a.plain(); break;
-      case 'v': out += sharp ? a.source() : a.plain(); break;
+      case 'w': out += plainFilter ? plainFilter(a.plain()) : a.plain(); break;
+      case 'v':
+        if (sharp) {
+          out += a.source();
+        } else {
+          out += plainFilter ? plainFilter(a.plain()) : a.plain();
+        }
+        break;
       case 'q': out += a.quoted(); break;
       case 'd': out += a.decimal(); break;
       default: out += std::string("%!") + verb + "(" + a.plain() + ")";

@@ -69,7 +69,10 @@ std::string QuoteText(std::string_view s);
 // The shortest decimal form that reads back as the same double.
 std::string ShortestReal(double d);
 
-std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args);
+// `plainFilter`, when given, is applied to what "%s", "%w" and "%v" insert
+// ("%q" and "%#v" escape by themselves).
+std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args,
+                       std::string (*plainFilter)(std::string_view) = nullptr);
 
 namespace detail {
 template <typename T>

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "commands/get.h"
 #include "commands/init.h"
 #include "commands/list.h"
@@ -60,7 +61,8 @@ void printErrorReport(const Error& error) {
   WriteOut("\n");
   auto parts = Split(error.text(), ": ");
   for (size_t i = 0; i < parts.size(); ++i) {
-    lic(kBullet, static_cast<int>(i), "%s", parts[i]);
+    // Errors quote theme values, file names and programs' output.
+    lic(kBullet, static_cast<int>(i), "%s", VisibleText(parts[i]));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/visible.h"
 #include "commands/choices.h"
 #include "commands/fetch_theme.h"
 #include "console/indented_stream.h"
@@ -35,16 +36,41 @@ namespace velum {
 namespace {
 
 // What a hook prints, shown as it comes between two empty lines, one level
-// below its step.
+// below its step, with its control characters made visible. A character
+// whose bytes are split between two pieces waits for the rest.
 struct HookScreen {
   IndentedStream stream;
+  std::string partial;  // the start of a character not yet complete
   explicit HookScreen(int baseLevel) {
     for (int i = 0; i < baseLevel + 2; ++i) stream.indent += "  ";
   }
   HookOutputSink sink() {
-    return [this](std::string_view piece) { WriteOut(FeedIndented(stream, piece)); };
+    return [this](std::string_view piece) {
+      partial.append(piece);
+      size_t whole = completeCharacters(partial);
+      std::string shown = VisibleText(std::string_view(partial).substr(0, whole));
+      partial.erase(0, whole);
+      WriteOut(FeedIndented(stream, shown));
+    };
   }
-  void finish() { WriteOut(FinishIndented(stream)); }
+  void finish() {
+    WriteOut(FeedIndented(stream, VisibleText(partial)));
+    partial.clear();
+    WriteOut(FinishIndented(stream));
+  }
+
+  // The length of the longest start of `text` that does not end inside a
+  // UTF-8 sequence.
+  static size_t completeCharacters(const std::string& text) {
+    size_t n = text.size();
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+      unsigned char c = static_cast<unsigned char>(text[n - back]);
+      if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+      size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      return length > back ? n - back : n;
+    }
+    return n;
+  }
 };
 
 struct Installation {

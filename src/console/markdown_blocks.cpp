@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "console/markdown.h"
 #include "console/markdown_inline.h"
 
@@ -164,7 +165,10 @@ void renderHeading(BlockRenderer& r, cmark_node* node) {
 }
 
 void renderCodeBlock(BlockRenderer& r, cmark_node* node) {
-  std::string code = literalOf(node);
+  // Tabs are expanded before the text is made visible, which would turn
+  // them into spaces without regard to tab stops.
+  const char* literal = cmark_node_get_literal(node);
+  std::string code = literal ? literal : "";
   if (!code.empty() && code.back() == '\n') code.pop_back();
   size_t width = ContentWidth(r);
   for (const std::string& line : Split(code, "\n")) {
@@ -172,7 +176,8 @@ void renderCodeBlock(BlockRenderer& r, cmark_node* node) {
       EmitLine(r, {});
       continue;
     }
-    for (StyledLine piece : CutText(ExpandTabs(line), r.palette.codeBlock, width - 2)) {
+    for (StyledLine piece :
+         CutText(VisibleText(ExpandTabs(line)), r.palette.codeBlock, width - 2)) {
       piece.insert(piece.begin(), {"  ", ""});
       EmitLine(r, piece);
     }
@@ -193,7 +198,19 @@ void renderRule(BlockRenderer& r) {
   EmitLine(r, {{line, r.palette.rule}});
 }
 
+// Past this many enclosing quotes and lists, what lies deeper is written as
+// plain text: the nesting of a theme's text is not bounded.
+constexpr size_t kMaxBlockDepth = 16;
+
+bool tooDeep(BlockRenderer& r, cmark_node* node) {
+  if (r.prefixes.size() < kMaxBlockDepth) return false;
+  std::string text = InlinePlainText(node);
+  if (!text.empty()) EmitLines(r, WrapRun({{InlinePiece::Kind::Text, text, ""}}, ContentWidth(r)));
+  return true;
+}
+
 void renderQuote(BlockRenderer& r, cmark_node* node) {
+  if (tooDeep(r, node)) return;
   StyledLine bar = {{"│ ", r.palette.quote}};
   r.prefixes.push_back({bar, bar});
   RenderBlocks(r, node, false);
@@ -223,6 +240,7 @@ StyledLine itemMarker(BlockRenderer& r, cmark_node* list, cmark_node* item, int 
 }
 
 void renderList(BlockRenderer& r, cmark_node* list) {
+  if (tooDeep(r, list)) return;
   bool tight = cmark_node_get_list_tight(list) != 0;
   int number = cmark_node_get_list_start(list);
   int last = number;

@@ -5,11 +5,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/visible.h"
+
 namespace velum {
 
 std::string literalOf(cmark_node* node) {
   const char* literal = cmark_node_get_literal(node);
-  return literal ? literal : "";
+  return literal ? VisibleText(literal) : "";
+}
+
+std::string urlOf(cmark_node* node) {
+  const char* url = cmark_node_get_url(node);
+  return url ? VisibleText(url) : "";
 }
 
 bool isTypeNamed(cmark_node* node, const char* name) {
@@ -42,7 +49,11 @@ void addText(InlineRun& run, std::string text, const std::string& style) {
 }
 
 void buildInto(InlineRun& run, cmark_node* parent, const MarkdownStyle& palette,
-               const std::string& style, bool inLink) {
+               const std::string& style, bool inLink, int depth) {
+  if (depth > kMaxInlineDepth) {
+    addText(run, InlinePlainText(parent), style);
+    return;
+  }
   for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_TEXT: addText(run, literalOf(node), style); break;
@@ -57,19 +68,18 @@ void buildInto(InlineRun& run, cmark_node* parent, const MarkdownStyle& palette,
         }
         break;
       case CMARK_NODE_EMPH:
-        buildInto(run, node, palette, JoinStyles(style, palette.emph), inLink);
+        buildInto(run, node, palette, JoinStyles(style, palette.emph), inLink, depth + 1);
         break;
       case CMARK_NODE_STRONG:
-        buildInto(run, node, palette, JoinStyles(style, palette.strong), inLink);
+        buildInto(run, node, palette, JoinStyles(style, palette.strong), inLink, depth + 1);
         break;
       case CMARK_NODE_LINK: {
         // The text, then the address unless the text already shows it (or
         // it points into the document itself).
-        const char* url = cmark_node_get_url(node);
-        std::string address = url ? url : "";
+        std::string address = urlOf(node);
         bool ownAddress = isOwnAddress(InlinePlainText(node), address);
         buildInto(run, node, palette,
-                  JoinStyles(style, ownAddress ? palette.url : palette.linkText), true);
+                  JoinStyles(style, ownAddress ? palette.url : palette.linkText), true, depth + 1);
         if (!ownAddress && !address.empty() && address[0] != '#') {
           addText(run, " ", style);
           addText(run, address, JoinStyles(style, palette.url));
@@ -79,8 +89,8 @@ void buildInto(InlineRun& run, cmark_node* parent, const MarkdownStyle& palette,
       case CMARK_NODE_IMAGE: {
         std::string alt = InlinePlainText(node);
         addText(run, alt.empty() ? "image" : alt, JoinStyles(style, palette.image));
-        const char* url = cmark_node_get_url(node);
-        if (!inLink && url && *url) {
+        std::string url = urlOf(node);
+        if (!inLink && !url.empty()) {
           addText(run, " ", style);
           addText(run, url, JoinStyles(style, palette.url));
         }
@@ -88,9 +98,9 @@ void buildInto(InlineRun& run, cmark_node* parent, const MarkdownStyle& palette,
       }
       default:
         if (isTypeNamed(node, "strikethrough")) {
-          buildInto(run, node, palette, JoinStyles(style, palette.strike), inLink);
+          buildInto(run, node, palette, JoinStyles(style, palette.strike), inLink, depth + 1);
         } else {
-          buildInto(run, node, palette, style, inLink);
+          buildInto(run, node, palette, style, inLink, depth + 1);
         }
         break;
     }
@@ -102,21 +112,33 @@ void buildInto(InlineRun& run, cmark_node* parent, const MarkdownStyle& palette,
 InlineRun BuildInlineRun(cmark_node* block, const MarkdownStyle& palette,
                          const std::string& style) {
   InlineRun run;
-  buildInto(run, block, palette, style, false);
+  buildInto(run, block, palette, style, false, 0);
   return run;
 }
 
 std::string InlinePlainText(cmark_node* node) {
+  // Walked without recursion: the nesting of a theme's text is not bounded.
   std::string text;
-  for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+  cmark_iter* iter = cmark_iter_new(node);
+  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+       event = cmark_iter_next(iter)) {
+    if (event != CMARK_EVENT_ENTER) continue;
+    cmark_node* child = cmark_iter_get_node(iter);
+    if (child == node) continue;
     switch (cmark_node_get_type(child)) {
       case CMARK_NODE_TEXT:
-      case CMARK_NODE_CODE: text += literalOf(child); break;
+      case CMARK_NODE_CODE:
+      case CMARK_NODE_CODE_BLOCK: text += literalOf(child); break;
       case CMARK_NODE_SOFTBREAK:
       case CMARK_NODE_LINEBREAK: text += ' '; break;
-      default: text += InlinePlainText(child); break;
+      case CMARK_NODE_PARAGRAPH:
+      case CMARK_NODE_HEADING:
+        if (!text.empty() && text.back() != ' ') text += ' ';
+        break;
+      default: break;
     }
   }
+  cmark_iter_free(iter);
   return text;
 }
 

@@ -12,14 +12,20 @@ namespace velum {
 
 // The inline content of a block node (paragraph, heading, table cell) in
 // `style` (SGR parameters added to the base colour).
-// A node's literal text ("" for none).
+// Inline content nested deeper than this is shown as its plain text.
+inline constexpr int kMaxInlineDepth = 32;
+
+// A node's literal text ("" for none), its control characters made visible.
 std::string literalOf(cmark_node* node);
+// A link's or image's address ("" for none), made visible the same way.
+std::string urlOf(cmark_node* node);
 // Whether the node's type is the one named (extension nodes have no enum value).
 bool isTypeNamed(cmark_node* node, const char* name);
 
 InlineRun BuildInlineRun(cmark_node* block, const MarkdownStyle& palette, const std::string& style);
 
-// The plain text of a node's inline content (text and code literals).
+// The plain text of everything below a node (text and code literals), at any
+// depth.
 std::string InlinePlainText(cmark_node* node);
 
 // Gives every piece of a run `style` underneath its own.

@@ -188,5 +188,40 @@ TEST(RenderMarkdown, LinesAreSelfContained) {
   }
 }
 
+// A theme's text reaches the terminal with its control characters visible;
+// only the renderer's own colour sequences remain.
+TEST(RenderMarkdown, ControlCharactersOfTheTextAreMadeVisible) {
+  auto out = RenderMarkdown(
+      "a \x1b[2J b\x07 [l](https://e.com/\x1b]8) `\x1b[31m`\n\n```\n\x1b[2K\r\n```\n"
+      "<i>\xe2\x80\xae</i>\n",
+      "dark");
+  ASSERT_TRUE(out.ok());
+  std::string text = StripAnsi(*out);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\r'), std::string::npos) << text;  // a line ending to Markdown
+  EXPECT_EQ(text.find("\xe2\x80\xae"), std::string::npos) << text;
+  for (const char* shown :
+       {"a \\e[2J b\\x07", "https://e.com/\\e]8", "\\e[31m", "\\e[2K", "<U+202E>"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  }
+}
+
+// Nesting beyond what any text needs is written as plain text, without
+// recursion that could overflow the stack.
+TEST(RenderMarkdown, DeepNestingIsBounded) {
+  for (const std::string& deep : {std::string(50000, '>') + " deep",
+                                  std::string(20000, '*') + "deep" + std::string(20000, '*'), [] {
+                                    std::string lists;
+                                    for (int i = 0; i < 2000; ++i)
+                                      lists += std::string(2 * i, ' ') + "- deep\n";
+                                    return lists;
+                                  }()}) {
+    auto out = RenderMarkdown(deep, "dark");
+    ASSERT_TRUE(out.ok());
+    EXPECT_NE(StripAnsi(*out).find("deep"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace velum

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "console/markdown.h"
 #include "console/markup.h"
 #include "console/printers.h"
@@ -62,11 +63,12 @@ void intro(const ThemeIntro& theme, int level, const std::string& gitHostBase) {
     }
   }
 
-  std::string title =
-      indent + expandMarkup("[dim]Installing ") + expandMarkup("[blue][bold]" + theme.name);
+  std::string title = indent + expandMarkup("[dim]Installing ") +
+                      expandMarkup("[blue][bold]" + VisibleText(theme.name));
   if (isVersionTag(theme.tag)) title += expandMarkup(" [blue]" + theme.tag);
   if (!author.empty()) {
-    title += expandMarkup("[dim][italic] by ") + expandMarkup("[blue][italic]" + author);
+    title +=
+        expandMarkup("[dim][italic] by ") + expandMarkup("[blue][italic]" + VisibleText(author));
   }
   WriteOut(title);
 
@@ -79,7 +81,7 @@ void intro(const ThemeIntro& theme, int level, const std::string& gitHostBase) {
   d("gutter is %q", gutter);
 
   auto rendered = RenderMarkdown(theme.description, "dark");
-  std::string text = rendered.ok() ? *rendered : theme.description;
+  std::string text = rendered.ok() ? *rendered : VisibleText(theme.description);
   WriteOut("\n");
   std::vector<std::string> splitted = Split(text, "\n");
   d("splitted is %#v", splitted);
@@ -92,7 +94,7 @@ void intro(const ThemeIntro& theme, int level, const std::string& gitHostBase) {
 
 void showSource(const std::string& name, const std::string& raw) {
   WriteOut("\n");
-  WriteOut(expandMarkup("[italic][dim]" + name + "'s manifest") + "\n");
+  WriteOut(expandMarkup("[italic][dim]" + VisibleText(name) + "'s manifest") + "\n");
   WriteOut(HighlightYAML(raw));
   WriteOut("\n");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "console/markup.h"
 #include "console/progress_line.h"
 #include "platform/env.h"
@@ -39,21 +40,23 @@ void WriteErr(std::string_view text) {
   std::fflush(stderr);
 }
 
+// The arguments of debug, warning and error lines may come from a theme or
+// another program: their control characters are made visible.
 void debugLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f = "[dim][ DEBUG ] " + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args));
+  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
 }
 
 void warnLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args));
+  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
 }
 
 void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args));
+  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
 }
 
 void stepLine(std::string_view bullet, int level, std::string_view format,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/visible.h"
 #include "console/printers.h"
 #include "platform/tty.h"
 
@@ -39,7 +40,9 @@ void ShowProgress(std::string_view text, bool now) {
   auto at = Clock::now();
   if (drawn && !now && at - lastDraw < std::chrono::milliseconds(100)) return;
   lastDraw = at;
-  std::string line = ProgressLineText(text, LastStepLevel() + 1, TerminalColumns());
+  // The text may hold what a server said: never raw control characters.
+  std::string line =
+      ProgressLineText(VisibleText(text), LastStepLevel() + 1, TerminalColumns());
   put("\r\x1b[K\x1b[2m" + line + "\x1b[0m");
   drawn = true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/visible.h"
+
 namespace velum {
 
 namespace {
@@ -61,7 +63,7 @@ struct Lexer {
   char openQuote = 0;                    // a quoted scalar continues on the next line
   std::optional<int> blockScalarParent;  // inside a block scalar indented deeper than this
 
-  void plain(std::string_view text) { out.append(text); }
+  void plain(std::string_view text) { out += VisibleText(text); }
 
   void styled(std::string_view text, const TokenStyle& style) {
     if (text.empty()) return;
@@ -69,7 +71,7 @@ struct Lexer {
     if (style.italic) out += "\x1b[3m";
     out += "\x1b[38;2;" + std::to_string(style.red) + ";" + std::to_string(style.green) + ";" +
            std::to_string(style.blue) + "m";
-    out.append(text);
+    out += VisibleText(text);
     out += "\x1b[0m";
   }
 

@@ -13,8 +13,8 @@ namespace velum {
 // #0000FF, directives #9C6500; punctuation and other text stay plain.
 //
 // Highlighting only adds escape sequences: with them removed, the result is
-// the input byte for byte, whatever the input (invalid YAML included). No
-// sequence spans a line break.
+// the input with its control characters made visible (VisibleText), whatever
+// the input (invalid YAML included). No sequence spans a line break.
 std::string HighlightYAML(const std::string& yaml);
 
 }  // namespace velum

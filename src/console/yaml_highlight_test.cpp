@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -76,8 +77,8 @@ TEST(HighlightYAML, Tokens) {
   }
 }
 
-// Removing the escape sequences gives back the input, byte for byte, and no
-// sequence runs over a line break.
+// Removing the escape sequences gives back the input with its control
+// characters made visible, and no sequence runs over a line break.
 TEST(HighlightYAML, KeepsTheTextExactly) {
   std::vector<std::string> inputs = {
       "",
@@ -105,7 +106,7 @@ TEST(HighlightYAML, KeepsTheTextExactly) {
   }
   for (const std::string& input : inputs) {
     std::string out = HighlightYAML(input);
-    ASSERT_EQ(Visible(out), input);
+    ASSERT_EQ(Visible(out), VisibleText(input));
     for (const std::string& line : Split(out, "\n")) {
       size_t lastColour = line.rfind("\x1b[38;2;");
       if (lastColour != std::string::npos) {

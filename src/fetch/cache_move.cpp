@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "console/printers.h"
+#include "fetch/origin.h"
 #include "platform/fs.h"
 
 namespace velum {
@@ -18,9 +19,17 @@ bool occupied(const std::string& path) {
 Status MoveIntoCache(const std::string& from, const std::string& root,
                      const std::string& cacheDir) {
   Status moved = RenameNoReplace(from, root);
+  if (moved.ok()) MoveOriginRecord(from, root);
   if (moved.ok() || !occupied(root)) return moved;
 
   d("replacing the earlier download at %s", root);
+  // A theme from another address takes this place: never silently.
+  std::string before = OriginOf(root);
+  std::string now = OriginOf(from);
+  if (before != now) {
+    warn("Replacing the cached theme at %s, downloaded from %s, with the one from %s.", root,
+         before.empty() ? "an unknown address" : before, now.empty() ? "an unknown address" : now);
+  }
   std::string area = JoinPaths(cacheDir, ".download");
   if (Status st = MakeDirs(area, 0777); !st.ok()) return st;
   auto aside = MakeTempDir(area);
@@ -35,6 +44,7 @@ Status MoveIntoCache(const std::string& from, const std::string& root,
     if (RenamePath(old, root).ok()) (void)RemoveAll(*aside);
     return moved;
   }
+  MoveOriginRecord(from, root);
   if (Status st = RemoveAll(*aside); !st.ok()) {
     d("couldn't remove the earlier download at %s: %s", *aside, st.error().text());
   }

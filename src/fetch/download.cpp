@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "console/printers.h"
 #include "fetch/git.h"
+#include "fetch/origin.h"
 #include "fetch/resolve.h"
 #include "fetch/zip.h"
 #include "platform/fs.h"
@@ -26,9 +27,9 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
 // moved it into the cache, an unchanged theme never used it, a failed one
 // leaves nothing behind (but for DEBUG, which keeps it to look at).
 void discardTemporary(const std::string& tempDir, bool failed) {
-  if (!IsDirectory(tempDir)) return;
+  (void)RemoveAll(OriginRecordPath(tempDir));
   if (failed && DebugEnabled()) {
-    d("keeping the failed download at %s", tempDir);
+    if (IsDirectory(tempDir)) d("keeping the failed download at %s", tempDir);
     return;
   }
   (void)RemoveAll(tempDir);
@@ -71,9 +72,16 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     d("manifest is provided");
     d("checking if theme is in cache @ %s", manifest->DownloadedTo);
     if (IsDirectory(manifest->DownloadedTo)) {
-      d("skipped downloading of %s [%s#%s]", address, manifest->Name(),
-        manifest->CurrentVariantName);
-      return *manifest;
+      // Reused only for the address it came from: another theme may have
+      // taken the name.
+      std::string origin = OriginOf(manifest->DownloadedTo);
+      if (origin == address) {
+        d("skipped downloading of %s [%s#%s]", address, manifest->Name(),
+          manifest->CurrentVariantName);
+        return *manifest;
+      }
+      d("the cached %s came from %q, not %q: downloading again", manifest->DownloadedTo, origin,
+        address);
     }
   }
 
@@ -103,6 +111,13 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
                                 const std::optional<Manifest>& manifest, const std::string& branch,
                                 const std::string& tempDir) {
   Result<Manifest> result = Error("unexpected URL type");
+  // The download's address is recorded beside its folder and moves into the
+  // cache with it.
+  if (kind == kKindGit || kind == kKindWebsite) {
+    if (Status st = RecordOrigin(tempDir, address); !st.ok()) {
+      return Errorf("couldn't record where %s comes from: %w", tempDir, st.error());
+    }
+  }
   if (kind == kKindGit) {
     result = DownloadRepository(address, tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fetch/origin.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
 #include "support/testing.h"
@@ -36,6 +37,7 @@ TEST(Download, HandedInManifestFoundInTheCache) {
   m.CurrentVariantName = "dark";
   m.DownloadedTo = CacheDir({"cached", "dark"});
   ASSERT_TRUE(MakeDirs(m.DownloadedTo, 0700).ok());
+  ASSERT_TRUE(RecordOrigin(m.DownloadedTo, "git://127.0.0.1:1/o/cached").ok());
   ScopedEnv debug("DEBUG", "1");
   CaptureOutput capture;
   auto r = Download("git://127.0.0.1:1/o/cached", "git", m);
@@ -48,6 +50,27 @@ TEST(Download, HandedInManifestFoundInTheCache) {
   EXPECT_THAT(out, HasSubstr("skipped downloading of git://127.0.0.1:1/o/cached [cached#dark]"));
   // Nothing was prepared for a download.
   EXPECT_FALSE(PathExists(CacheDir({".download"})));
+}
+
+TEST(Download, CachedThemeFromAnotherAddressIsNotReused) {
+  TempDir home;
+  ScopedEnv homeEnv("HOME", home.path());
+  Manifest m = DefaultManifest();
+  m.ExplicitName = "nord";
+  m.CurrentVariantName = "_";
+  m.DownloadedTo = CacheDir({"nord", "_"});
+  ASSERT_TRUE(MakeDirs(m.DownloadedTo, 0700).ok());
+  for (const char* origin : {"", "git://127.0.0.1:1/evil/nord"}) {
+    SCOPED_TRACE(origin);
+    if (*origin) ASSERT_TRUE(RecordOrigin(m.DownloadedTo, origin).ok());
+    CaptureOutput capture;
+    // Not reused: it is fetched again (and here the fetch fails).
+    auto r = Download("git://127.0.0.1:1/o/nord", "git", m);
+    ASSERT_FALSE(r.ok());
+    EXPECT_THAT(r.error().text(),
+                HasSubstr("couldn't use the repository git://127.0.0.1:1/o/nord"));
+    EXPECT_TRUE(IsDirectory(m.DownloadedTo));
+  }
 }
 
 TEST(DownloadDeathTest, UnknownKind) {

@@ -1,11 +1,14 @@
 #include "install/assets.h"
 
+#include <cerrno>
 #include <unordered_set>
 
 #include "base/paths.h"
+#include "base/visible.h"
 #include "console/printers.h"
 #include "install/glob.h"
 #include "install/theme_files.h"
+#include "platform/bounded_read.h"
 #include "platform/fs.h"
 #include "theme/templates.h"
 
@@ -23,7 +26,7 @@ Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std
     // must not match other folders of the cache.
     std::string searched = glob;
     if (IsInsidePath(glob, root)) searched = EscapeGlob(root) + glob.substr(root.size());
-    auto matches = Glob(searched);
+    auto matches = Glob(searched, root);
     if (!matches.ok()) {
       return Errorf("while getting all matches of glob %s: %w", glob, matches.error());
     }
@@ -62,8 +65,23 @@ Result<std::string> DestinationPathOfAsset(const Manifest& manifest, const std::
     return Errorf("asset %q would be written to %q, outside of the profile folder %q", asset, dest,
                   profilePath);
   }
+  // Assets go into the chrome folder only: the rest of the profile (user.js
+  // has its own route) holds the user's passwords, history and add-ons.
+  std::string chrome = JoinPaths(profilePath, "chrome");
+  if (!IsInsidePath(dest, chrome) || CleanPath(dest) == CleanPath(chrome)) {
+    return Errorf("asset %q would be written to %q, outside of the profile's chrome folder %q",
+                  asset, dest, chrome);
+  }
   return dest;
 }
+
+namespace {
+
+// An installation that goes past these is stopped: no theme needs more.
+constexpr size_t kMaxAssetFiles = 100000;
+constexpr size_t kMaxAssetBytes = size_t{1} << 30;
+
+}  // namespace
 
 Status InstallAssets(const Manifest& manifest, const std::string& osName, const Variant& variant,
                      const std::string& profilePath) {
@@ -73,6 +91,8 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
 
   std::unordered_set<std::string> madeFolders;
   RealLocations locations{.themeRoot = manifest.DownloadedTo};
+  size_t files = 0;
+  size_t bytes = 0;
   for (const auto& path : *paths) {
     auto kind = StatPath(path);
     if (!kind.ok()) return Errorf("couldn't check file %s: %w", path, kind.error());
@@ -80,17 +100,27 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
     // A path outside the theme, or a link in the theme that leads elsewhere,
     // is reported and skipped without being read (it could be /dev/zero).
     if (!IsInsidePath(path, manifest.DownloadedTo) || !RealLocationInside(locations, path)) {
-      WriteErr(Sprintf("asset %q is outside of the theme's root %q", path, manifest.DownloadedTo) +
+      WriteErr(VisibleText(Sprintf("asset %q is outside of the theme's root %q", path,
+                                   manifest.DownloadedTo)) +
                "\n");
       continue;
     }
-    auto data = ReadFile(path);
-    if (!data.ok()) return Errorf("while reading %s: %w", path, data.error());
     auto dest = DestinationPathOfAsset(manifest, path, profilePath, osName, variant);
     if (!dest.ok()) {
-      WriteErr(dest.error().text() + "\n");
+      WriteErr(VisibleText(dest.error().text()) + "\n");
       continue;
     }
+    if (++files > kMaxAssetFiles) {
+      return Errorf("the theme has more than %d asset files", kMaxAssetFiles);
+    }
+    auto data = ReadRegularFile(path, kMaxAssetBytes - bytes);
+    if (!data.ok()) {
+      if (data.error().code() == EFBIG) {
+        return Errorf("the theme's assets are larger than %d bytes", kMaxAssetBytes);
+      }
+      return Errorf("while reading %s: %w", path, data.error());
+    }
+    bytes += data->size();
     std::string parent = DirName(*dest);
     if (!madeFolders.contains(parent)) {
       Status made = MakeDirs(parent, 0700);

@@ -78,7 +78,12 @@ TEST_F(AssetsTest, WhatGoesWhere) {
        {"chrome/icons/a.svg", "chrome/icons/b.svg", "chrome/userChrome.css"},
        ""},
       {{"icons/**"}, "", {"chrome/icons/a.svg"}, ""},
-      {{"user.js"}, "chrome", {"user.js"}, ""},
+      // Nothing lands beside the chrome folder (user.js has its own route).
+      {{"user.js"},
+       "chrome",
+       {},
+       "asset \"" + root() + "/user.js\" would be written to \"" + profile() +
+           "/user.js\", outside of the profile's chrome folder \"" + profile() + "/chrome\"\n"},
       {{"chrome"}, "", {}, ""},  // a folder: skipped
       {{"x.txt"},
        "a/b",
@@ -146,7 +151,9 @@ TEST_F(AssetsTest, TemplatesInPatternsAndCopyFrom) {
   manifest_.OSNames = {{"linux", "icons"}};
   Outcome o = install({"{{os}}/*.svg", "{{variant}}/userChrome.css"}, "{{variant}}", chrome);
   ASSERT_TRUE(o.status.ok()) << o.status.error().text();
-  EXPECT_EQ(profileFiles(), (Files{"chrome/userChrome.css", "icons/a.svg"}));
+  // icons/a.svg would land beside the chrome folder: skipped.
+  EXPECT_EQ(profileFiles(), (Files{"chrome/userChrome.css"}));
+  EXPECT_NE(o.err.find("outside of the profile's chrome folder"), std::string::npos) << o.err;
 }
 
 TEST_F(AssetsTest, PatternErrorsStopBeforeAnythingIsCopied) {
@@ -225,9 +232,20 @@ TEST_F(AssetsTest, DestinationPathOfAsset) {
       {root() + "/icons/a.svg", "", {}, profile() + "/chrome/icons/a.svg"},
       {root() + "/chrome/icons/a.svg", "chrome", {}, profile() + "/chrome/icons/a.svg"},
       {root() + "/chrome/icons/a.svg", "chrome/", {}, profile() + "/chrome/icons/a.svg"},
-      {root() + "/user.js", "chrome", {}, profile() + "/user.js"},
-      {root() + "/x.txt", "/chrome", {}, profile() + "/x.txt"},
-      {root() + "/x.txt", "{{variant}}", chrome, profile() + "/x.txt"},
+      // Beside the chrome folder is no place for an asset.
+      {root() + "/user.js",
+       "chrome",
+       {},
+       "asset \"" + root() + "/user.js\" would be written to \"" + profile() +
+           "/user.js\", outside of the profile's chrome folder \"" + profile() + "/chrome\""},
+      {root() + "/x.txt",
+       "/chrome",
+       {},
+       "asset \"" + root() + "/x.txt\" would be written to \"" + profile() +
+           "/x.txt\", outside of the profile's chrome folder \"" + profile() + "/chrome\""},
+      {root() + "/x.txt", "{{variant}}", chrome,
+       "asset \"" + root() + "/x.txt\" would be written to \"" + profile() +
+           "/x.txt\", outside of the profile's chrome folder \"" + profile() + "/chrome\""},
       {root() + "/x.txt",
        "a/b",
        {},

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace velum {
@@ -263,7 +264,8 @@ std::vector<Entry> listEntries(const std::string& dir) {
 
 class Walker {
  public:
-  explicit Walker(std::vector<Component> comps) : comps_(std::move(comps)) {}
+  Walker(std::vector<Component> comps, std::string linkRoot)
+      : comps_(std::move(comps)), linkRoot_(std::move(linkRoot)) {}
 
   void expand(const std::string& path, size_t ci) {
     if (ci == comps_.size()) {
@@ -297,8 +299,8 @@ class Walker {
         std::error_code ec;
         auto real = fs::canonical(path.empty() ? fs::path(".") : fs::path(path), ec);
         if (ec) return;
-        std::unordered_set<std::string> active{real.string()};
-        doubleStar(path, real.string(), ci, active);
+        walked_.insert(walkKey(ci, real.string()));
+        doubleStar(path, real.string(), ci);
         return;
       }
     }
@@ -307,11 +309,12 @@ class Walker {
   std::vector<GlobMatch> take() { return std::move(out_); }
 
  private:
-  // "**" at comps_[ci] standing for `path` and everything below it. `active`
-  // holds the real paths of the folders being walked, so that a link back
-  // into one of them is not followed round and round.
-  void doubleStar(const std::string& path, const std::string& real, size_t ci,
-                  std::unordered_set<std::string>& active) {
+  // "**" at comps_[ci] standing for `path` and everything below it. Each
+  // real folder is walked once: a link back into a folder being walked is
+  // not followed round and round, and links that double up do not multiply
+  // the work.
+  void doubleStar(const std::string& path, const std::string& real, size_t ci) {
+    // (Each "**" of the pattern walks on its own.)
     bool last = ci + 1 == comps_.size();
     for (const auto& e : listEntries(path)) {
       std::string p = joinName(path, e.name);
@@ -322,17 +325,23 @@ class Walker {
         std::error_code ec;
         childReal = fs::canonical(p, ec).string();
         if (ec) continue;
+        if (!linkRoot_.empty() && !IsInsidePath(childReal, linkRoot_)) continue;
       } else {
         childReal = joinName(real, e.name);
       }
-      if (!active.insert(childReal).second) continue;
-      doubleStar(p, childReal, ci, active);
-      active.erase(childReal);
+      if (!walked_.insert(walkKey(ci, childReal)).second) continue;
+      doubleStar(p, childReal, ci);
     }
     if (!last) expand(path, ci + 1);
   }
 
+  static std::string walkKey(size_t ci, const std::string& real) {
+    return std::to_string(ci) + ":" + real;
+  }
+
   std::vector<Component> comps_;
+  std::string linkRoot_;  // real path; empty: links are followed anywhere
+  std::unordered_set<std::string> walked_;
   std::vector<GlobMatch> out_;
 };
 
@@ -350,17 +359,24 @@ Status ValidateGlob(std::string_view pattern) {
   return {};
 }
 
-Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern) {
+Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern,
+                                           const std::string& linkRoot) {
   auto comps = parsePattern(pattern);
   if (!comps.ok()) return comps.error();
   if (pattern.empty()) return std::vector<GlobMatch>{};
-  Walker walker(std::move(*comps));
+  std::string realRoot;
+  if (!linkRoot.empty()) {
+    std::error_code ec;
+    realRoot = fs::canonical(linkRoot, ec).string();
+    if (ec) realRoot = CleanPath(linkRoot);
+  }
+  Walker walker(std::move(*comps), std::move(realRoot));
   walker.expand(!pattern.empty() && pattern[0] == '/' ? "/" : "", 0);
   return walker.take();
 }
 
-Result<std::vector<std::string>> Glob(const std::string& pattern) {
-  auto matches = GlobEntries(pattern);
+Result<std::vector<std::string>> Glob(const std::string& pattern, const std::string& linkRoot) {
+  auto matches = GlobEntries(pattern, linkRoot);
   if (!matches.ok()) return matches.error();
   std::vector<std::string> paths;
   paths.reserve(matches->size());

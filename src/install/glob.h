@@ -41,10 +41,15 @@ struct GlobMatch {
 // from); a "**" in the middle yields matches in sub-folders before those of
 // the folder itself. A pattern without wildcards yields the path itself when
 // it exists.
-Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern);
+//
+// "**" walks every real folder once, however many links lead to it; with a
+// `linkRoot`, it follows a link to a folder only when the folder lies inside
+// that root (the link itself is still yielded).
+Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern,
+                                           const std::string& linkRoot = "");
 
 // The paths of GlobEntries.
-Result<std::vector<std::string>> Glob(const std::string& pattern);
+Result<std::vector<std::string>> Glob(const std::string& pattern, const std::string& linkRoot = "");
 
 // The text with every pattern character (* ? [ ] { } \) escaped, so that it
 // matches only itself.

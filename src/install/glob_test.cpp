@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/testing.h"
@@ -108,13 +109,14 @@ TEST_F(GlobTreeTest, PatternsMatchInOrder) {
       {"icons/**", {"icons/a.svg", "icons/b.png", "icons/sub", "icons/sub/c.svg"}},
       {"icons/**/", {"icons/a.svg", "icons/b.png", "icons/sub", "icons/sub/c.svg"}},
       {"chrome/**", {"chrome/icons", "chrome/icons/y.svg", "chrome/x.css"}},
-      // Sub-folders come before the folder itself; linked folders are followed.
-      {"**/*.svg",
-       {"chrome/icons/y.svg", "icons/sub/c.svg", "icons/a.svg", "link/sub/c.svg", "link/a.svg"}},
+      // Sub-folders come before the folder itself; "**" walks each real
+      // folder once, so "link" (to icons, walked already) is not walked again.
+      {"**/*.svg", {"chrome/icons/y.svg", "icons/sub/c.svg", "icons/a.svg"}},
       {"icons/**/*.svg", {"icons/sub/c.svg", "icons/a.svg"}},
-      {"**/c.svg", {"icons/sub/c.svg", "link/sub/c.svg"}},
+      {"link/**/*.svg", {"link/sub/c.svg", "link/a.svg"}},
+      {"**/c.svg", {"icons/sub/c.svg"}},
       {"*/sub", {"icons/sub", "link/sub"}},
-      {"**/sub/**", {"icons/sub/c.svg", "link/sub/c.svg"}},
+      {"**/sub/**", {"icons/sub/c.svg"}},
   };
   for (const auto& c : cases) EXPECT_EQ(matches(c.pattern), c.want) << c.pattern;
 }
@@ -123,8 +125,7 @@ TEST_F(GlobTreeTest, TrailingDoubleStarWalksEverythingBelow) {
   std::vector<std::string> want = {
       ".hidden.css",        "a.css",           "b.css", "chrome",      "chrome/icons",
       "chrome/icons/y.svg", "chrome/x.css",    "icons", "icons/a.svg", "icons/b.png",
-      "icons/sub",          "icons/sub/c.svg", "link",  "link/a.svg",  "link/b.png",
-      "link/sub",           "link/sub/c.svg"};
+      "icons/sub",          "icons/sub/c.svg", "link"};  // the link, but not again what it leads to
   EXPECT_EQ(matches("**"), want);
 }
 
@@ -185,6 +186,43 @@ TEST(GlobTest, RelativePatternAndEmptyPattern) {
   EXPECT_EQ(*got, std::vector<std::string>{"x/y.css"});
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty->empty());
+}
+
+}  // namespace
+}  // namespace velum
+
+namespace velum {
+namespace {
+
+TEST(GlobTest, DoubledLinksAreWalkedOnce) {
+  // Two links to the next folder at every level: 2^16 paths, 17 folders.
+  testing::TempDir dir;
+  for (int i = 0; i < 16; ++i) {
+    std::string d = dir / ("d" + std::to_string(i));
+    fs::create_directories(d);
+    fs::create_directory_symlink("../d" + std::to_string(i + 1), d + "/a");
+    fs::create_directory_symlink("../d" + std::to_string(i + 1), d + "/b");
+  }
+  testing::WriteTextFile(dir / "d16/f.css", "");
+  auto got = Glob(dir / "d0/**");
+  ASSERT_TRUE(got.ok());
+  EXPECT_LT(got->size(), 64u);
+  EXPECT_EQ(std::count_if(got->begin(), got->end(),
+                          [](const std::string& p) { return p.ends_with("/f.css"); }),
+            1);
+}
+
+TEST(GlobTest, LinksLeavingTheLinkRootAreNotWalked) {
+  testing::TempDir dir;
+  testing::WriteTextFile(dir / "outside/secret.css", "");
+  testing::WriteTextFile(dir / "root/in/a.css", "");
+  fs::create_directory_symlink("../outside", dir / "root/out");
+  fs::create_directory_symlink("in", dir / "root/again");
+  auto got = Glob(dir / "root/**", dir / "root");
+  ASSERT_TRUE(got.ok());
+  std::vector<std::string> want = {dir / "root/again", dir / "root/again/a.css", dir / "root/in",
+                                   dir / "root/out"};
+  EXPECT_EQ(*got, want);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/visible.h"
 #include "firefox/version.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -18,7 +19,9 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   const std::string firefoxVersion = version.version.String();
   std::string command = RenderMustache(
       commandTemplate, {{"profile_path", profile.Path}, {"firefox_version", firefoxVersion}});
-  if (!AskYesNo("Run this command? " + command, false)) return std::string();
+  // The whole command as it will run, every control character visible: the
+  // question must not be forgeable by the command's own text.
+  if (!AskYesNo("Run this command? " + VisibleText(command), false)) return std::string();
 
   ProcessSpec spec;
   spec.program = "bash";

@@ -18,6 +18,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "base/visible.h"
 #include "platform/signals.h"
 #include "platform/terminal_keys.h"
 
@@ -187,7 +188,7 @@ class Painter {
 };
 
 std::string question(const std::string& message) {
-  return std::string(kGreen) + kBold + "?" + kReset + " " + kBold + message + kReset;
+  return std::string(kGreen) + kBold + "?" + kReset + " " + kBold + VisibleText(message) + kReset;
 }
 
 std::string answered(const std::string& message, const std::string& answer) {

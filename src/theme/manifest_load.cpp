@@ -3,9 +3,12 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/visible.h"
+#include "platform/bounded_read.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
 #include "theme/manifest.h"
+#include "theme/theme_name.h"
 #include "theme/version_warning.h"
 #include "theme/yaml_tree.h"
 #include "theme/yaml_values.h"
@@ -16,6 +19,9 @@ namespace {
 
 // The variant name of a manifest with no variant chosen.
 constexpr std::string_view kNoVariant = "_";
+
+// Larger manifest files are refused unread.
+constexpr size_t kMaxManifestBytes = 1 << 20;
 
 // The text fields of a manifest and of a variant, by YAML key.
 constexpr std::pair<std::string_view, std::string Manifest::*> kManifestTexts[] = {
@@ -192,24 +198,44 @@ Status parseManifest(const std::string& text, Manifest& m) {
   return readManifest(*root, m);
 }
 
-// Names and variant names become folder names in the cache: they must not
-// climb out of it.
-bool climbsOut(const std::string& name) {
-  for (const std::string& piece : Split(name, "/")) {
-    if (piece == "..") return true;
-    if constexpr (kPathSeparator != '/') {
-      for (const std::string& inner : Split(piece, std::string(1, kPathSeparator))) {
-        if (inner == "..") return true;
-      }
+// A manifest is read only when it is a regular file of sensible size inside
+// the folder that holds it (a link may lead elsewhere inside that folder),
+// and holds UTF-8 text without NUL.
+Result<std::string> readManifestFile(const std::string& path) {
+  if (IsSymlink(path)) {
+    Result<std::string> target = RealPath(path);
+    if (!target.ok()) return target.error();
+    Result<std::string> folder = RealPath(DirName(path));
+    if (!folder.ok()) return folder.error();
+    if (!IsInsidePath(*target, *folder)) {
+      return Errorf("%s is a link leading out of %s", path, DirName(path));
     }
   }
-  return false;
+  Result<std::string> text = ReadRegularFile(path, kMaxManifestBytes);
+  if (!text.ok()) return text.error();
+  if (text->find('\0') != std::string::npos) return Errorf("%s holds a NUL byte", path);
+  for (size_t i = 0; i < text->size();) {
+    auto [rune, length] = DecodeRune(*text, i);
+    if (length == 0) return Errorf("%s is not valid UTF-8 text (byte %d)", path, i + 1);
+    i += length;
+  }
+  return text;
+}
+
+// Theme and variant names also must not be the cache's own folders.
+bool validThemeName(const std::string& name) {
+  // An empty name loads; the downloaders refuse to cache such a theme.
+  return name.empty() || (name != ".download" && IsSafeName(name));
+}
+
+bool validVariantName(const std::string& name) {
+  return name != kNoVariant && IsSafeName(name);
 }
 
 }  // namespace
 
 ManifestLoad LoadManifest(const std::string& path) {
-  Result<std::string> text = ReadFile(path);
+  Result<std::string> text = readManifestFile(path);
   if (!text.ok()) return {Manifest{}, Errorf("while reading manifest %s: %w", path, text.error())};
   return LoadManifestText(std::move(*text), path);
 }
@@ -223,12 +249,12 @@ ManifestLoad LoadManifestText(std::string text, const std::string& path) {
   WarnAboutManifestVersion(m.VelumVersion);
 
   std::string name = m.Name();
-  if (name == ".download" || climbsOut(name)) {
+  if (!validThemeName(name)) {
     out.error = Errorf("invalid theme name %q", name);
     return out;
   }
   for (auto& [key, variant] : m.Variants) {
-    if (key == kNoVariant || climbsOut(key)) {
+    if (!validVariantName(key)) {
       out.error = Errorf("invalid variant name %q", key);
       return out;
     }

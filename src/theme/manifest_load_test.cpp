@@ -1,5 +1,8 @@
 #include <cmath>
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -265,9 +268,6 @@ TEST_F(ManifestLoadTest, NameAndThemeRoot) {
       {"name: My Theme\ndownload: https://github.com/o/r\n", "my theme", {"my theme", "_"}},
       {"name: ÄÖÜ Σ\n", "äöü σ", {"äöü σ", "_"}},
       {"name: İx\n", "ix", {"ix", "_"}},  // simple mapping: one character
-      {"name: a/b\n", "a/b", {"a", "b", "_"}},
-      {"name: /abs\n", "/abs", {"abs", "_"}},
-      {"name: ..x\n", "..x", {"..x", "_"}},
       {"by: nobody\n", "", {"_"}},
   };
   for (const NameCase& c : cases) {
@@ -361,6 +361,20 @@ TEST_F(ManifestLoadTest, InvalidNames) {
       {"variants:\n  _: {}\n", "invalid variant name \"_\""},
       {"variants:\n  ..: {}\n", "invalid variant name \"..\""},
       {"variants:\n  a/../../b: {}\n", "invalid variant name \"a/../../b\""},
+      // A name is one harmless folder name.
+      {"name: a/b\n", "invalid theme name \"a/b\""},
+      {"name: /abs\n", "invalid theme name \"/abs\""},
+      {"name: a\\b\n", "invalid theme name \"a\\\\b\""},
+      {"name: ..x\n", "invalid theme name \"..x\""},
+      {"name: .\n", "invalid theme name \".\""},
+      {"name: .hidden\n", "invalid theme name \".hidden\""},
+      {"name: -rf\n", "invalid theme name \"-rf\""},
+      {"name: \".download/\"\n", "invalid theme name \".download/\""},
+      {"name: \"t\\evil\"\n", "invalid theme name \"t\\x1bvil\""},
+      {"name: \"rtl\\u202Eos\"\n", "invalid theme name \"rtl\\u202eos\""},
+      {"name: \"a\\tb\"\n", "invalid theme name \"a\\tb\""},
+      {"variants:\n  -x: {}\n", "invalid variant name \"-x\""},
+      {"variants:\n  a/b: {}\n", "invalid variant name \"a/b\""},
       // The name is reported before a variant and before a YAML failure.
       {"name: ../x\nvariants: {_: {}}\n", "invalid theme name \"../x\""},
       {"name: ../x\nvelum: abc\n", "invalid theme name \"../x\""},
@@ -372,8 +386,8 @@ TEST_F(ManifestLoadTest, InvalidNames) {
     ASSERT_TRUE(loaded.error.has_value());
     EXPECT_EQ(loaded.error->text(), c.error);
   }
-  // Accepted: a dotted name and variant that are not "..".
-  EXPECT_FALSE(load("name: ...\nvariants:\n  .v.: {}\n  a..b: {}\n").error.has_value());
+  // Accepted: dots inside a name and a variant.
+  EXPECT_FALSE(load("name: a..b.c\nvariants:\n  v.: {}\n  a..b: {}\n").error.has_value());
 }
 
 TEST_F(ManifestLoadTest, VersionWarningOncePerRun) {
@@ -405,6 +419,36 @@ TEST_F(ManifestLoadTest, VersionWarningOncePerRun) {
     EXPECT_THAT(out.Stdout(), HasSubstr("made for velum 3.X.X."));
   }
   ResetManifestVersionWarningForTesting();
+}
+
+// The manifest file itself must be a plain, small UTF-8 text inside the
+// folder that holds it.
+TEST_F(ManifestLoadTest, OnlyPlainSmallTextFilesAreRead) {
+  std::string big = "name: big\ndescription: " + std::string((1 << 20) + 1, 'x') + "\n";
+  testing::WriteTextFile(dir_ / "big.yaml", big);
+  testing::WriteTextFile(dir_ / "theme/real.yaml", "name: linked\n");
+  testing::WriteTextFile(dir_ / "outside.yaml", "name: outside\n");
+  std::filesystem::create_symlink("real.yaml", dir_ / "theme/velum.yaml");
+  std::filesystem::create_symlink("../outside.yaml", dir_ / "theme/out.yaml");
+  std::filesystem::create_symlink("/dev/zero", dir_ / "theme/zero.yaml");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.yaml").c_str(), 0600), 0);
+  struct Case {
+    std::string path, error;
+  } cases[] = {
+      {dir_ / "big.yaml", "is larger than 1048576 bytes"},
+      {dir_ / "fifo.yaml", "is not a regular file"},
+      {dir_ / "theme/out.yaml", "is a link leading out of " + (dir_ / "theme")},
+      {dir_ / "theme/zero.yaml", "is a link leading out of"},
+  };
+  for (const auto& c : cases) {
+    ManifestLoad loaded = LoadManifest(c.path);
+    ASSERT_TRUE(loaded.error.has_value()) << c.path;
+    EXPECT_THAT(loaded.error->text(), HasSubstr("while reading manifest " + c.path + ": "));
+    EXPECT_THAT(loaded.error->text(), HasSubstr(c.error));
+  }
+  ManifestLoad linked = LoadManifest(dir_ / "theme/velum.yaml");
+  ASSERT_FALSE(linked.error.has_value()) << linked.error->text();
+  EXPECT_EQ(linked.manifest.Name(), "linked");
 }
 
 }  // namespace

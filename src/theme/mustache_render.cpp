@@ -50,11 +50,55 @@ std::string emptyTagError(const std::string& templ) {
   return "";
 }
 
+// Sections nested deeper than this make the template unusable: the
+// renderer's work and memory grow with the square of the depth.
+constexpr int kMaxSectionDepth = 32;
+
+// The error text for a template whose sections nest too deeply, or "".
+// Follows changes of delimiters ("{{=<% %>=}}").
+std::string sectionDepthError(const std::string& templ) {
+  std::string open = "{{", close = "}}";
+  int depth = 0;
+  size_t pos = 0;
+  while ((pos = templ.find(open, pos)) != std::string::npos) {
+    size_t start = pos + open.size();
+    bool triple = open == "{{" && templ.compare(pos, 3, "{{{") == 0;
+    size_t end = templ.find(triple ? "}}}" : close, start);
+    if (end == std::string::npos) return "";  // the renderer reports it
+    size_t next = end + (triple ? 3 : close.size());
+    std::string contents = templ.substr(start, end - start);
+    size_t first = contents.find_first_not_of(" \t\r\n");
+    char kind = first == std::string::npos || triple ? 0 : contents[first];
+    if (kind == '#' || kind == '^') {
+      if (++depth > kMaxSectionDepth) {
+        return Sprintf("Sections nested deeper than %d at %d", kMaxSectionDepth, pos);
+      }
+    } else if (kind == '/') {
+      if (depth > 0) --depth;
+    } else if (kind == '=') {
+      // {{=OPEN CLOSE=}}
+      size_t last = contents.find_last_not_of(" \t\r\n");
+      if (last == std::string::npos || last <= first || contents[last] != '=') return "";
+      std::string inner = contents.substr(first + 1, last - first - 1);
+      size_t a = inner.find_first_not_of(" \t");
+      size_t b = a == std::string::npos ? a : inner.find_first_of(" \t", a);
+      size_t c = b == std::string::npos ? b : inner.find_first_not_of(" \t", b);
+      size_t e = c == std::string::npos ? c : inner.find_last_not_of(" \t");
+      if (c == std::string::npos) return "";  // the renderer reports it
+      open = inner.substr(a, b - a);
+      close = inner.substr(c, e - c + 1);
+    }
+    pos = next;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string RenderMustache(const std::string& templ,
                            const std::map<std::string, std::string>& values) {
   if (std::string err = emptyTagError(templ); !err.empty()) return err;
+  if (std::string err = sectionDepthError(templ); !err.empty()) return err;
   try {
     kainjow::mustache::mustache renderer(templ);
     if (!renderer.is_valid()) return renderer.error_message();

@@ -87,5 +87,19 @@ TEST(RenderMustache, ValuesAndEscaping) {
   EXPECT_EQ(RenderMustache("", values), "");
 }
 
+TEST(RenderMustache, DeeplyNestedSectionsAreRefused) {
+  std::string deep, delimited = "{{=<% %>=}}";
+  for (int i = 0; i < 50000; ++i) {
+    deep += "{{#os}}";
+    delimited += "<%#os%>";
+  }
+  EXPECT_EQ(RenderMustache(deep + "x", {{"os", "linux"}}), "Sections nested deeper than 32 at 224");
+  EXPECT_NE(RenderMustache(delimited, {{"os", "linux"}}).find("Sections nested deeper than 32"),
+            std::string::npos);
+  std::string fine;
+  for (int i = 0; i < 32; ++i) fine = "{{#os}}" + fine + "{{/os}}";
+  EXPECT_EQ(RenderMustache("{{#os}}x{{/os}}" + fine, {{"os", "linux"}}), "x");
+}
+
 }  // namespace
 }  // namespace velum

@@ -1,9 +1,10 @@
 // A quick reader for the plain block style that most manifests use: block
 // mappings and sequences, plain and simple quoted scalars on one line, simple
 // flow sequences, comments. Anything else (block scalars, anchors, tags,
-// escapes, multi-line scalars, tabs, documents markers, errors of any kind)
-// makes it give up, and the general reader takes the text. Reading a catalog
+// escapes, multi-line scalars, tabs, documents markers, repeated keys, errors
+// of any kind) makes it give up, and the general reader takes the text. Reading a catalog
 // of many manifests is dominated by the general reader's scanner otherwise.
+#include <set>
 #include <string_view>
 
 #include "base/text.h"
@@ -230,6 +231,7 @@ bool parseSequence(Reader& r, YamlNode& out) {
 bool parseMapping(Reader& r, YamlNode& out) {
   const int indent = r.current().indent;
   out = collectionNode(YamlNode::Type::Mapping, r.current().number);
+  std::set<std::string_view> keys;  // a repeated key is the general reader's error to report
   while (!r.atEnd()) {
     const Line& l = r.current();
     if (l.indent < indent) break;
@@ -239,7 +241,7 @@ bool parseMapping(Reader& r, YamlNode& out) {
     std::string_view key = trimRight(l.content.substr(0, separator));
     if (key.empty() || kIndicators.find(key[0]) != std::string_view::npos ||
         key.find(" #") != std::string_view::npos ||
-        key.find_first_of("[]{},'\"`") != std::string_view::npos) {
+        key.find_first_of("[]{},'\"`") != std::string_view::npos || !keys.insert(key).second) {
       return false;
     }
     std::string_view rest = trimLeft(l.content.substr(separator + 1));

@@ -1,0 +1,13 @@
+// Theme and variant names become folder names in the cache: each must be
+// one harmless path component.
+#pragma once
+
+#include <string_view>
+
+namespace velum {
+
+// Not empty, not "." or "..", no "/" or "\", no control characters (as
+// VisibleText sees them), not starting with "-" or ".".
+bool IsSafeName(std::string_view name);
+
+}  // namespace velum
