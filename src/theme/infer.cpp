@@ -10,6 +10,7 @@
 #include "base/program_version.h"
 #include "base/text.h"
 #include "platform/fs.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 

@@ -1,5 +1,5 @@
-// A theme's manifest (velum.yaml): the model, reading it, its name and its
-// folder in the cache.
+// A theme's manifest (velum.yaml): the model, its name and its folder in the
+// cache.
 #pragma once
 
 #include <cstdint>
@@ -76,15 +76,5 @@ Manifest DefaultManifest();
 // The theme's folder in the cache, named after the theme and its current
 // variant ("_" for none): where it is downloaded to and installed from.
 std::string ThemeCacheDir(const Manifest& manifest);
-
-struct ManifestLoad {
-  Manifest manifest;  // complete on success; what was read on failure
-  std::optional<Error> error;
-};
-
-// Reads a manifest file.
-ManifestLoad LoadManifest(const std::string& path);
-// Reads a manifest from its text; `origin` names it in errors.
-ManifestLoad LoadManifestText(std::string text, const std::string& origin);
 
 }  // namespace velum

@@ -13,6 +13,7 @@
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "theme/manifest.h"
+#include "theme/manifest_load.h"
 #include "theme/variant.h"
 
 namespace velum {
