@@ -18,6 +18,9 @@
 #   START_TIMEOUT  seconds allowed for Firefox's window to appear (default: 90)
 #   SETTLE         seconds Firefox gets to finish drawing after that (default: 4)
 #   THEME_TIMEOUT  seconds allowed per theme for installing (default: 60)
+#   NO_TRY         when set, skip the last check: the first theme once more
+#                  through `velum try`, drawn in a throw-away profile that must
+#                  be gone once Firefox has ended
 #
 # Exit status: 0 when every checked theme installed and was drawn, 1 otherwise,
 # 2 when the check itself could not run.
@@ -269,10 +272,7 @@ for entry in "${entries[@]}"; do
   profile="$dir/profiles/velumchk.default"
   png="$dir/screenshot.png"
   rm -rf "$dir"
-  mkdir -p "$home/.config/velum/themes"
-  # The user's catalog folder: velum finds the entry there whatever catalog
-  # it has built in.
-  cp "$manifest" "$home/.config/velum/themes/"
+  mkdir -p "$home"
 
   installed=no drawn=no
   if new_profile "$profile"; then
@@ -296,5 +296,65 @@ for entry in "${entries[@]}"; do
   printf '%-24s %-18s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
     "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
 done
+# --- velum try ---------------------------------------------------------------
+# The first theme again, through `velum try`: Firefox must draw it in the
+# throw-away profile, and the profile must be gone once Firefox has ended.
+try_check() {
+  local entry=$1 name variant dir
+  name=${entry%%:*}
+  variant=
+  [[ $entry == *:* ]] && variant=${entry#*:}
+  [ -n "$variant" ] || variant=$(first_variant "catalog/$name.yaml")
+  dir="$WORK/try"
+  rm -rf "$dir"
+  mkdir -p "$dir/home" "$dir/tmp" "$dir/bin"
+  # velum starts the `firefox` of the search path: this one is the same
+  # Firefox, kept offline and at the size of the other screenshots.
+  printf '%s\n' "$OFFLINE_PREFS" >"$dir/offline.js"
+  {
+    echo '#!/bin/sh'
+    echo 'profile= prev='
+    echo 'for a in "$@"; do [ "$prev" = --profile ] && profile=$a; prev=$a; done'
+    echo "[ -n \"\$profile\" ] || exec '$FIREFOX' \"\$@\""
+    echo "cat '$dir/offline.js' >>\"\$profile/user.js\""
+    echo "MOZ_CRASHREPORTER_DISABLE=1 exec '$FIREFOX' \"\$@\" -width $WIDTH -height $HEIGHT about:blank"
+  } >"$dir/bin/firefox"
+  chmod +x "$dir/bin/firefox"
+  local args=(try "$name")
+  [ -n "$variant" ] && args+=("$variant")
+  HOME="$dir/home" TMPDIR="$dir/tmp" PATH="$dir/bin:$PATH" GIT_CONFIG_COUNT=1 \
+    GIT_CONFIG_KEY_0="url.git://127.0.0.1:$PORT/.insteadOf" GIT_CONFIG_VALUE_0=https://github.com/ \
+    GIT_TERMINAL_PROMPT=0 "$VELUM" "${args[@]}" </dev/null >"$dir/velum.log" 2>&1 &
+  local vpid=$! png="$dir/screenshot.png" waited=0 drawn=no gone=no diff
+  PIDS+=("$vpid")
+  while [ $waited -lt "$START_TIMEOUT" ] && kill -0 "$vpid" 2>/dev/null; do
+    sleep 2
+    waited=$((waited + 2))
+    import -window root "$png" 2>/dev/null &&
+      [ "$(identify -format %k "$png" 2>/dev/null)" -gt 1 ] && break
+  done
+  sleep "$SETTLE"
+  if import -window root "$png" 2>/dev/null; then
+    diff=$(differing_pixels "$WORK/stock.png" "$png")
+    [ "${diff:-0}" -gt "$THRESHOLD" ] && drawn=yes
+  fi
+  # Closing Firefox ends the try; velum then removes the profile.
+  pkill -TERM -f -- "--profile $dir/tmp/" 2>/dev/null
+  for _ in $(seq 100); do
+    kill -0 "$vpid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill "$vpid" 2>/dev/null
+  wait "$vpid" 2>/dev/null
+  [ -z "$(ls -A "$dir/tmp")" ] && gone=yes
+  printf 'try: %-19s %-18s drawn %-4s profile removed %-4s %s\n' "$name" "${variant:--}" \
+    "$drawn" "$gone" "$png"
+  [ "$drawn" = yes ] && [ "$gone" = yes ]
+}
+
+if [ ${#entries[@]} -gt 0 ] && [ -z "${NO_TRY:-}" ]; then
+  try_check "${entries[0]}" || failed=1
+fi
+
 echo "firefox-check: stock look $WORK/stock.png, noise $NOISE pixels, threshold $THRESHOLD" >&2
 exit $failed

@@ -1,11 +1,9 @@
 // Downloads through the binary: clones without history blobs, submodules,
 // refreshing an unchanged theme, progress on a terminal, servers that never
 // answer, and no temporary folders left behind.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,21 +172,8 @@ TEST_F(DownloadTest, FailedDownloadsLeaveNoTemporaryFolder) {
 TEST_F(DownloadTest, AnInterruptedCloneLeavesNoTemporaryFolder) {
   StalledServer stalled;
   catalogEntry("stuck", "git://" + stalled.HostPort() + "/o/stuck");
-  std::vector<std::string> argStore = {VelumBinary(), "get", "stuck"};
-  std::vector<std::string> envStore = VelumEnvironment(options());
-  std::vector<char*> argv, envp;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t pid = StartVelum({"get", "stuck"}, options());
+  ASSERT_GT(pid, 0);
   // Once git has connected, the clone is under way.
   auto start = Clock::now();
   while (stalled.Accepted() == 0 && secondsSince(start) < 20) {

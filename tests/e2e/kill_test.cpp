@@ -5,11 +5,8 @@
 // run succeeds.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,24 +24,9 @@ namespace fs = std::filesystem;
 // finish when it is faster); returns how long it ran.
 std::chrono::microseconds runAndKill(const std::vector<std::string>& args, const std::string& home,
                                      const std::string& gitHost, long micros) {
-  std::vector<std::string> argStore = {VelumBinary()};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<std::string> envStore =
-      VelumEnvironment({.home = home, .env = {{"VELUM_GIT_HOST", gitHost}}});
-  std::vector<char*> argv, envp;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t pid = StartVelum(args, {.home = home, .env = {{"VELUM_GIT_HOST", gitHost}}});
+  EXPECT_GT(pid, 0);
   int status = 0;
   if (micros >= 0) {
     auto deadline = start + std::chrono::microseconds(micros);

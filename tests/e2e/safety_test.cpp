@@ -4,11 +4,8 @@
 // aside rather than emptied.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <atomic>
 #include <chrono>
@@ -201,22 +198,8 @@ TEST_F(SafetyTest, RestoreOfAProfileThatHadNoChrome) {
 
 // Starts velum without a terminal; returns its process id.
 pid_t startVelum(const std::vector<std::string>& args, const RunOptions& options) {
-  std::vector<std::string> argStore = {VelumBinary()};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<std::string> envStore = VelumEnvironment(options);
-  std::vector<char*> argv, envp;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t pid = StartVelum(args, options);
+  EXPECT_GT(pid, 0);
   return pid;
 }
 

@@ -187,6 +187,26 @@ std::vector<std::string> VelumEnvironment(const RunOptions& options) {
   return EnvironmentWith(extra);
 }
 
+int StartVelum(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> argStore = {VelumBinary()};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<std::string> envStore = VelumEnvironment(options);
+  std::vector<char*> argv, envp;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
 RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv = {VelumBinary()};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -88,6 +88,10 @@ std::vector<std::string> VelumEnvironment(const RunOptions& options);
 // Runs the velum binary with the arguments, no terminal attached.
 RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& options);
 
+// Starts the velum binary with the arguments in the background, its standard
+// streams on /dev/null; returns its process id (-1 when it could not start).
+int StartVelum(const std::vector<std::string>& args, const RunOptions& options);
+
 // The text without its ANSI escape sequences (colours, cursor movement).
 std::string StripAnsi(const std::string& text);
 
