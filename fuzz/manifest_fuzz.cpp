@@ -2,6 +2,8 @@
 #include "fuzz_support.h"
 #include "platform/fs.h"
 #include "theme/manifest.h"
+#include "theme/manifest_load.h"
+#include "theme/variant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velum;

@@ -1,5 +1,6 @@
 // prefs.js text -> the value of one preference.
-#include "firefox/version.h"
+#include "firefox/firefox_version.h"
+#include "firefox/prefs.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 // Mustache path templates.
 #include "fuzz_support.h"
+#include "theme/mustache_render.h"
 #include "theme/templates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 // Firefox version texts and version constraints.
-#include "firefox/version.h"
+#include "firefox/constraint.h"
+#include "firefox/firefox_version.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/version.h"
+#include "base/program_version.h"
 #include "cli/options.h"
 #include "commands/dispatch.h"
 #include "console/printers.h"

@@ -196,4 +196,18 @@ size_t DisplayWidth(std::string_view s) {
   return width;
 }
 
+std::vector<std::string> apply(const std::function<std::string(const std::string&)>& f,
+                               const std::vector<std::string>& list) {
+  std::vector<std::string> out;
+  out.reserve(list.size());
+  for (const auto& item : list) out.push_back(f(item));
+  return out;
+}
+
+std::string prefixEachLine(const std::string& text, const std::string& prefix) {
+  return Join(
+      velum::apply([&](const std::string& line) { return prefix + line; }, Split(text, "\n")),
+      "\n");
+}
+
 }  // namespace velum

@@ -2,6 +2,7 @@
 // normalisation, edit distance.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,5 +42,12 @@ size_t Levenshtein(const std::u32string& a, const std::u32string& b);
 // Display width in terminal columns (wide characters count two, combining
 // marks zero); escape sequences (ESC [ ... letter) count zero.
 size_t DisplayWidth(std::string_view s);
+
+// The function's result for each element, in order.
+std::vector<std::string> apply(const std::function<std::string(const std::string&)>& f,
+                               const std::vector<std::string>& list);
+
+// The prefix put in front of every line of the text (empty lines included).
+std::string prefixEachLine(const std::string& text, const std::string& prefix);
 
 }  // namespace velum

@@ -39,5 +39,18 @@ TEST(Text, DisplayWidth) {
   EXPECT_EQ(DisplayWidth("\x1b[1mab\x1b[0m"), 2u);
 }
 
+TEST(PrefixEachLine, Cases) {
+  EXPECT_EQ(prefixEachLine("a\nb", "  "), "  a\n  b");
+  EXPECT_EQ(prefixEachLine("a\n\nb\n", "> "), "> a\n> \n> b\n> ");
+  EXPECT_EQ(prefixEachLine("x", "-"), "-x");
+  EXPECT_EQ(prefixEachLine("", "  "), "  ");
+}
+
+TEST(Apply, Cases) {
+  auto upper = [](const std::string& s) { return s + s; };
+  EXPECT_EQ(velum::apply(upper, {"a", "b"}), (std::vector<std::string>{"aa", "bb"}));
+  EXPECT_TRUE(velum::apply(upper, {}).empty());
+}
+
 }  // namespace
 }  // namespace velum

@@ -1,7 +1,7 @@
 #include "commands/init.h"
 
 #include "base/paths.h"
-#include "base/version.h"
+#include "base/program_version.h"
 #include "console/printers.h"
 #include "platform/env.h"
 #include "platform/fs.h"

@@ -1,9 +1,10 @@
 #include "commands/reapply.h"
 
 #include "base/paths.h"
-#include "base/version.h"
+#include "base/program_version.h"
 #include "commands/use.h"
 #include "console/printers.h"
+#include "firefox/profile_folders.h"
 #include "firefox/profiles.h"
 #include "platform/env.h"
 #include "platform/fs.h"

@@ -1,7 +1,7 @@
 #include "commands/restore.h"
 
 #include "base/paths.h"
-#include "commands/choices.h"
+#include "commands/profile_choice.h"
 #include "console/printers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"

@@ -12,6 +12,7 @@
 #include "platform/foreground.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "platform/temp_dir.h"
 
 namespace velum {

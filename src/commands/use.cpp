@@ -6,8 +6,10 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "base/visible.h"
-#include "commands/choices.h"
+#include "commands/addons.h"
 #include "commands/fetch_theme.h"
+#include "commands/profile_choice.h"
+#include "commands/variant_choice.h"
 #include "console/indented_stream.h"
 #include "console/presentation.h"
 #include "console/printers.h"
@@ -29,6 +31,7 @@
 #include "state/locks.h"
 #include "state/registry.h"
 #include "state/settings.h"
+#include "theme/variant.h"
 
 namespace velum {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/version.h"
+#include "base/program_version.h"
 #include "console/printers.h"
 
 namespace velum {

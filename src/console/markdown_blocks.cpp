@@ -11,6 +11,7 @@
 #include "base/visible.h"
 #include "console/markdown.h"
 #include "console/markdown_inline.h"
+#include "console/markdown_table.h"
 
 namespace velum {
 

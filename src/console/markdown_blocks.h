@@ -39,6 +39,5 @@ void EmitBlank(BlockRenderer& r);
 // Renders the block children of a node, an empty line between two of them
 // unless `tight`.
 void RenderBlocks(BlockRenderer& r, cmark_node* parent, bool tight);
-void RenderTable(BlockRenderer& r, cmark_node* table);
 
 }  // namespace velum

@@ -1,6 +1,5 @@
-// Tables: columns as wide as their widest cell (narrowed, with the cells
-// wrapped, when the table would not fit), cells aligned as the delimiter row
-// asks, columns separated by light vertical lines and the header underlined.
+#include "console/markdown_table.h"
+
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 

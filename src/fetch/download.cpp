@@ -10,10 +10,11 @@
 #include "fetch/resolve.h"
 #include "fetch/zip.h"
 #include "platform/fs.h"
-#include "platform/interrupt.h"
+#include "platform/signals.h"
 #include "state/dirs.h"
 #include "theme/builtin_catalog.h"
 #include "theme/infer.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 
@@ -101,7 +102,7 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   if (!result.ok()) return result.error();
 
   Manifest downloaded = std::move(result).value();
-  downloaded.DownloadedTo = CacheDir({downloaded.Name(), downloaded.CurrentVariantName});
+  downloaded.DownloadedTo = ThemeCacheDir(downloaded);
   return downloaded;
 }
 

@@ -11,6 +11,7 @@
 #include "fetch/transfer_watch.h"
 #include "platform/fs.h"
 #include "theme/infer.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 

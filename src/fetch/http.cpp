@@ -3,12 +3,12 @@
 #include <chrono>
 #include <memory>
 
+#include "base/program_version.h"
 #include "base/text.h"
-#include "base/version.h"
 #include "console/progress_line.h"
 #include "fetch/curl_loader.h"
 #include "fetch/transfer_watch.h"
-#include "platform/interrupt.h"
+#include "platform/signals.h"
 
 namespace velum {
 

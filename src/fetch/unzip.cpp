@@ -1,7 +1,5 @@
 #include "fetch/unzip.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "base/paths.h"
@@ -30,7 +28,7 @@ bool climbs(const std::string& name) {
 }
 
 // Permission bits for a file entry.
-mode_t fileMode(const ZipApi& z, zip_t* archive, zip_uint64_t index) {
+FileMode fileMode(const ZipApi& z, zip_t* archive, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
   if (z.file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return 0666;

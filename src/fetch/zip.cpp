@@ -9,6 +9,7 @@
 #include "fetch/unzip.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 

@@ -1,7 +1,8 @@
+#include "firefox/constraint.h"
+
 #include <algorithm>
 
 #include "console/printers.h"
-#include "firefox/version.h"
 
 namespace velum {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "firefox/version.h"
+#include "firefox/prefs.h"
 #include "support/testing.h"
 
 namespace velum {

@@ -1,8 +1,10 @@
+#include "firefox/prefs.h"
+
 #include <re2/re2.h>
 
 #include <nlohmann/json.hpp>
 
-#include "firefox/version.h"
+#include "base/format.h"
 
 namespace velum {
 

@@ -1,7 +1,9 @@
+#include "firefox/profile_version.h"
+
 #include <re2/re2.h>
 
 #include "base/paths.h"
-#include "firefox/version.h"
+#include "firefox/prefs.h"
 #include "platform/fs.h"
 
 namespace velum {

@@ -1,4 +1,4 @@
-// Firefox profile folders: finding them and naming them.
+// Firefox profiles: the record of a profile folder and its names.
 #pragma once
 
 #include <optional>
@@ -22,15 +22,6 @@ struct FirefoxProfile {
 };
 
 FmtArg ToFmtArg(const FirefoxProfile& profile);  // the display form
-
-// The usual profiles folder for the operating system ("linux", "macos",
-// "windows").
-Result<std::string> DefaultProfilesDir(const std::string& osName);
-
-// The profile folders inside profilesDir (or the default folder when none is
-// given), in byte order of their names.
-Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
-                                              const std::optional<std::string>& profilesDir);
 
 FirefoxProfile FirefoxProfileFromPath(const std::string& path);
 

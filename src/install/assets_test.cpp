@@ -120,21 +120,26 @@ TEST_F(AssetsTest, FilesAreCopiedByteForByte) {
   EXPECT_EQ(ReadTextFile(dir_ / "profile/chrome/icons/a.svg"), bytes);
 }
 
-TEST_F(AssetsTest, DebugLinesAndDuplicates) {
+TEST_F(AssetsTest, DuplicatesAndFolders) {
+  manifest_.Assets = {"x.txt", "x.txt", "icons"};
+  auto gathered = AssetsPaths(manifest_, "linux", Variant(), profile());
+  ASSERT_TRUE(gathered.ok());
+  EXPECT_EQ(*gathered, (Files{root() + "/x.txt", root() + "/x.txt", root() + "/icons"}));
   Outcome o = install({"x.txt", "x.txt", "icons"});
   ASSERT_TRUE(o.status.ok());
-  EXPECT_NE(o.out.find("gathered 3 asset(s)"), std::string::npos) << o.out;
-  std::string wrote = "wrote " + (dir_ / "profile/chrome/x.txt");
-  size_t first = o.out.find(wrote);
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(o.out.find(wrote, first + 1), std::string::npos);
+  // The file is written (twice, the same bytes); the folder is skipped.
   EXPECT_EQ(profileFiles(), Files{"chrome/x.txt"});
+  EXPECT_EQ(ReadTextFile(dir_ / "profile/chrome/x.txt"), ReadTextFile(root() + "/x.txt"));
 }
 
 TEST_F(AssetsTest, NoAssetsGatheredNothing) {
+  manifest_.Assets = {};
+  auto gathered = AssetsPaths(manifest_, "linux", Variant(), profile());
+  ASSERT_TRUE(gathered.ok());
+  EXPECT_TRUE(gathered->empty());
   Outcome o = install({});
   ASSERT_TRUE(o.status.ok());
-  EXPECT_NE(o.out.find("gathered 0 asset(s)"), std::string::npos);
+  EXPECT_TRUE(profileFiles().empty());
 }
 
 TEST_F(AssetsTest, EmptyVariantInAPatternWarnsAndRendersAsNothing) {

@@ -1,18 +1,16 @@
 #include "install/glob.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <unordered_set>
 #include <utility>
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "platform/fs.h"
 
 namespace velum {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One piece of a pattern element.
 struct Node {
@@ -243,23 +241,21 @@ struct Entry {
 // A folder's entries in ascending name order; links to nothing are left out.
 std::vector<Entry> listEntries(const std::string& dir) {
   std::vector<Entry> entries;
-  std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
-  if (ec) return entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    Entry e;
-    e.name = it->path().filename().string();
-    std::error_code kindErr;
-    e.isLink = it->is_symlink(kindErr);
-    if (e.isLink && !it->exists(kindErr)) continue;
-    e.isDir = it->is_directory(kindErr);
-    if (kindErr) continue;
-    entries.push_back(std::move(e));
+  Result<std::vector<std::string>> names = ListDir(dir.empty() ? "." : dir);
+  if (!names.ok()) return entries;
+  for (std::string& name : *names) {
+    std::string path = joinName(dir, name);
+    Result<FileKind> kind = StatPath(path);
+    if (!kind.ok() || *kind == FileKind::Missing) continue;
+    entries.push_back({std::move(name), *kind == FileKind::Directory, IsSymlink(path)});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return entries;
+}
+
+// The path with every symbolic link resolved, "" standing for the current
+// folder.
+Result<std::string> realPath(const std::string& path) {
+  return RealPath(path.empty() ? "." : path);
 }
 
 class Walker {
@@ -269,9 +265,10 @@ class Walker {
 
   void expand(const std::string& path, size_t ci) {
     if (ci == comps_.size()) {
-      std::error_code ec;
-      auto st = fs::status(path.empty() ? fs::path(".") : fs::path(path), ec);
-      if (!ec && fs::exists(st)) out_.push_back({path, fs::is_directory(st)});
+      Result<FileKind> kind = StatPath(path.empty() ? "." : path);
+      if (kind.ok() && *kind != FileKind::Missing) {
+        out_.push_back({path, *kind == FileKind::Directory});
+      }
       return;
     }
     const Component& comp = comps_[ci];
@@ -296,11 +293,10 @@ class Walker {
         return;
       }
       case Component::Kind::DoubleStar: {
-        std::error_code ec;
-        auto real = fs::canonical(path.empty() ? fs::path(".") : fs::path(path), ec);
-        if (ec) return;
-        walked_.insert(walkKey(ci, real.string()));
-        doubleStar(path, real.string(), ci);
+        Result<std::string> real = realPath(path);
+        if (!real.ok()) return;
+        walked_.insert(walkKey(ci, *real));
+        doubleStar(path, *real, ci);
         return;
       }
     }
@@ -322,9 +318,9 @@ class Walker {
       if (!e.isDir) continue;
       std::string childReal;
       if (e.isLink) {
-        std::error_code ec;
-        childReal = fs::canonical(p, ec).string();
-        if (ec) continue;
+        Result<std::string> real = realPath(p);
+        if (!real.ok()) continue;
+        childReal = std::move(*real);
         if (!linkRoot_.empty() && !IsInsidePath(childReal, linkRoot_)) continue;
       } else {
         childReal = joinName(real, e.name);
@@ -366,9 +362,8 @@ Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern,
   if (pattern.empty()) return std::vector<GlobMatch>{};
   std::string realRoot;
   if (!linkRoot.empty()) {
-    std::error_code ec;
-    realRoot = fs::canonical(linkRoot, ec).string();
-    if (ec) realRoot = CleanPath(linkRoot);
+    Result<std::string> real = realPath(linkRoot);
+    realRoot = real.ok() ? *real : CleanPath(linkRoot);
   }
   Walker walker(std::move(*comps), std::move(realRoot));
   walker.expand(!pattern.empty() && pattern[0] == '/' ? "/" : "", 0);

@@ -4,7 +4,7 @@
 
 #include <kainjow/mustache.hpp>
 
-#include "firefox/version.h"
+#include "firefox/profile_version.h"
 
 namespace velum {
 

@@ -3,10 +3,10 @@
 #include <map>
 
 #include "base/visible.h"
-#include "firefox/version.h"
+#include "firefox/profile_version.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "theme/templates.h"
+#include "theme/mustache_render.h"
 
 namespace velum {
 

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <cstring>
 
 #include "platform/fs.h"
+#include "platform/signals.h"
 
 extern char** environ;
 
@@ -25,22 +25,8 @@ namespace velum {
 
 namespace {
 
+// The interrupts, which the program starts with the usual handling of.
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
-
-volatile sig_atomic_t receivedSignal = 0;
-// The program being waited for, 0 when there is none.
-std::atomic<pid_t> foregroundChild{0};
-static_assert(std::atomic<pid_t>::is_always_lock_free);
-
-struct sigaction previous[std::size(kInterrupts)];
-
-void onInterrupt(int signal) {
-  int saved = errno;
-  receivedSignal = signal;
-  pid_t child = foregroundChild.load();
-  if (child > 0) kill(child, signal);
-  errno = saved;
-}
 
 std::string signalName(int signal) {
   std::string name = strsignal(signal);
@@ -59,42 +45,6 @@ void removeFolderAtExit() {
 }
 
 }  // namespace
-
-InterruptHold::InterruptHold() {
-  receivedSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
-    sigaction(kInterrupts[i], &action, &previous[i]);
-  }
-}
-
-InterruptHold::~InterruptHold() {
-  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
-    sigaction(kInterrupts[i], &previous[i], nullptr);
-  }
-  receivedSignal = 0;
-}
-
-int InterruptHold::received() const {
-  return receivedSignal;
-}
-
-void EndByInterrupt(int signal) {
-  std::fflush(nullptr);
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
 
 ForegroundResult RunInForeground(const std::string& path, const std::vector<std::string>& args) {
   ForegroundResult result;
@@ -128,15 +78,13 @@ ForegroundResult RunInForeground(const std::string& path, const std::vector<std:
     return result;
   }
   result.started = true;
-  foregroundChild.store(pid);
-  // An interrupt that came while the program was being started.
-  if (receivedSignal != 0) kill(pid, receivedSignal);
+  HandInterruptsTo(pid);
 
   int status = 0;
   int waited;
   while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  foregroundChild.store(0);
+  HandInterruptsTo(0);
   if (waited < 0) {
     result.failure = std::string("wait: ") + SystemReason(errno);
     result.errorCode = errno;

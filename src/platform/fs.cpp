@@ -114,17 +114,17 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
 
 }  // namespace
 
-Status WriteFile(const std::string& path, std::string_view data, mode_t mode) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+Status WriteFile(const std::string& path, std::string_view data, FileMode mode) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return SystemError("open", path, errno);
   Status st = writeAll(fd, data, path);
   if (close(fd) != 0 && st.ok()) return SystemError("close", path, errno);
   return st;
 }
 
-Status AtomicWriteFile(const std::string& path, std::string_view data, mode_t mode) {
+Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode mode) {
   std::string tmp = path + ".tmp" + randomDigits();
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return SystemError("open", tmp, errno);
   Status st = writeAll(fd, data, tmp);
   if (st.ok() && fsync(fd) != 0) st = SystemError("sync", tmp, errno);
@@ -143,7 +143,7 @@ Status AtomicWriteFile(const std::string& path, std::string_view data, mode_t mo
   return {};
 }
 
-Status MakeDirs(const std::string& path, mode_t mode) {
+Status MakeDirs(const std::string& path, FileMode mode) {
   if (path.empty()) return {};
   if (IsDirectory(path)) return {};
   std::string parent = DirName(path);
@@ -151,7 +151,7 @@ Status MakeDirs(const std::string& path, mode_t mode) {
     Status st = MakeDirs(parent, mode);
     if (!st.ok()) return st;
   }
-  if (mkdir(path.c_str(), mode) != 0) {
+  if (mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
     int err = errno;
     if (err == EEXIST && IsDirectory(path)) return {};
     return SystemError("mkdir", path, err);
@@ -159,8 +159,8 @@ Status MakeDirs(const std::string& path, mode_t mode) {
   return {};
 }
 
-Status MakeDir(const std::string& path, mode_t mode) {
-  if (mkdir(path.c_str(), mode) != 0) return SystemError("mkdir", path, errno);
+Status MakeDir(const std::string& path, FileMode mode) {
+  if (mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) return SystemError("mkdir", path, errno);
   return {};
 }
 
@@ -310,7 +310,7 @@ Result<std::string> RealPath(const std::string& path) {
   return out;
 }
 
-Status CopyFile(const std::string& from, const std::string& to, mode_t mode) {
+Status CopyFile(const std::string& from, const std::string& to, FileMode mode) {
   auto data = ReadFile(from);
   if (!data.ok()) return data.error();
   return WriteFile(to, *data, mode);

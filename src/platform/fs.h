@@ -2,8 +2,6 @@
 // system's error number (see IsNotFound).
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +9,10 @@
 #include "base/error.h"
 
 namespace velum {
+
+// Permission bits of a new file or folder, as in 0644 (reduced by the
+// file-creation mask where the system has one).
+using FileMode = unsigned;
 
 enum class FileKind { Missing, Directory, File, Other };
 
@@ -26,18 +28,18 @@ Result<std::string> ReadFile(const std::string& path);
 
 // Writes `data` to `path`: an existing file is truncated and keeps its
 // permissions, a new one gets `mode` (reduced by the file-creation mask).
-Status WriteFile(const std::string& path, std::string_view data, mode_t mode);
+Status WriteFile(const std::string& path, std::string_view data, FileMode mode);
 
 // Replaces `path` with `data` so that readers see either the old or the new
 // content, never a torn file: a temporary file beside it, flushed to disk,
 // then renamed over it.
-Status AtomicWriteFile(const std::string& path, std::string_view data, mode_t mode);
+Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode mode);
 
 // Creates the folder and every missing parent with `mode`; an existing
 // folder is fine.
-Status MakeDirs(const std::string& path, mode_t mode);
+Status MakeDirs(const std::string& path, FileMode mode);
 // Creates exactly this folder; fails when anything exists there already.
-Status MakeDir(const std::string& path, mode_t mode);
+Status MakeDir(const std::string& path, FileMode mode);
 
 // The names of a folder's entries in ascending byte order.
 Result<std::vector<std::string>> ListDir(const std::string& path);
@@ -59,7 +61,7 @@ Result<std::string> MakeTempDir(const std::string& parent);
 Result<std::string> RealPath(const std::string& path);
 
 // Copies a file's bytes to a new or truncated file with `mode`.
-Status CopyFile(const std::string& from, const std::string& to, mode_t mode);
+Status CopyFile(const std::string& from, const std::string& to, FileMode mode);
 
 // An advisory lock on a file, held until the value is destroyed.
 class FileLock {

@@ -19,7 +19,7 @@
 #include "base/text.h"
 #include "platform/env.h"
 #include "platform/fs.h"
-#include "platform/interrupt.h"
+#include "platform/signals.h"
 
 extern char** environ;
 

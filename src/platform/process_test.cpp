@@ -6,7 +6,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "platform/interrupt.h"
+#include "platform/signals.h"
 
 #include "support/testing.h"
 

@@ -8,12 +8,13 @@
 #include "console/printers.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
+#include "state/registry_codec.h"
 
 namespace velum {
 
 namespace {
 
-constexpr mode_t kRegistryMode = 0777;
+constexpr FileMode kRegistryMode = 0777;
 
 std::string registryPath() {
   return ConfigDir({"currently.yaml"});

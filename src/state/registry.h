@@ -27,13 +27,4 @@ Status RegisterCurrentTheme(const std::string& profileFullName, const std::strin
 // (nothing to do when it has none).
 Status ForgetCurrentTheme(const std::string& profileFullName);
 
-// The YAML text of a registry map, as written to currently.yaml.
-std::string EncodeRegistry(const std::map<std::string, std::string>& registry);
-// The entries of a registry text; what cannot be read is left out.
-std::map<std::string, std::string> DecodeRegistry(const std::string& text);
-
-// The entries of a registry text, or nothing when the text is not a registry
-// at all (not YAML, or YAML that is neither empty nor a mapping).
-std::optional<std::map<std::string, std::string>> ParseRegistry(const std::string& text);
-
 }  // namespace velum

@@ -1,9 +1,10 @@
+#include "state/registry_codec.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 
 #include "state/natural_order.h"
-#include "state/registry.h"
 #include "state/yaml_writer.h"
 
 namespace velum {

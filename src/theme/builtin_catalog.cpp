@@ -1,4 +1,5 @@
 #include "theme/builtin_catalog.h"
+#include "theme/manifest_load.h"
 
 #include <set>
 

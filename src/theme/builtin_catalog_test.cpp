@@ -5,6 +5,7 @@
 
 #include "platform/fs.h"
 #include "support/testing.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 namespace {

@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "platform/fs.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 

@@ -7,9 +7,10 @@
 
 #include "base/format.h"
 #include "base/paths.h"
+#include "base/program_version.h"
 #include "base/text.h"
-#include "base/version.h"
 #include "platform/fs.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 

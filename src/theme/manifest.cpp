@@ -1,6 +1,7 @@
 #include "theme/manifest.h"
 
 #include "base/text.h"
+#include "state/dirs.h"
 #include "state/settings.h"
 
 namespace velum {
@@ -20,6 +21,10 @@ std::string Manifest::Name() const {
     return ToLowerSimple(slash == std::string::npos ? DownloadAt : DownloadAt.substr(slash + 1));
   }
   return "";
+}
+
+std::string ThemeCacheDir(const Manifest& manifest) {
+  return CacheDir({manifest.Name(), manifest.CurrentVariantName});
 }
 
 std::vector<std::string> Manifest::AvailableVariants() const {

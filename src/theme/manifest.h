@@ -1,5 +1,5 @@
-// A theme's manifest (velum.yaml): the model, reading it, its name and its
-// variants.
+// A theme's manifest (velum.yaml): the model, its name and its folder in the
+// cache.
 #pragma once
 
 #include <cstdint>
@@ -73,27 +73,8 @@ struct Manifest {
 // preference).
 Manifest DefaultManifest();
 
-struct ManifestLoad {
-  Manifest manifest;  // complete on success; what was read on failure
-  std::optional<Error> error;
-};
-
-// Reads a manifest file.
-ManifestLoad LoadManifest(const std::string& path);
-// Reads a manifest from its text; `origin` names it in errors.
-ManifestLoad LoadManifestText(std::string text, const std::string& origin);
-
-struct VariantFlags {
-  bool switchBranch = false;  // the variant names a branch
-  bool reDownload = false;    // the variant names a repository
-};
-
-struct VariantApplied {
-  Manifest manifest;
-  VariantFlags flags;
-};
-
-// The manifest specialised to a variant.
-VariantApplied WithVariant(const Manifest& manifest, const Variant& variant);
+// The theme's folder in the cache, named after the theme and its current
+// variant ("_" for none): where it is downloaded to and installed from.
+std::string ThemeCacheDir(const Manifest& manifest);
 
 }  // namespace velum

@@ -1,4 +1,5 @@
-// Reading velum.yaml (and the catalog's manifests) into a Manifest.
+#include "theme/manifest_load.h"
+
 #include <string_view>
 
 #include "base/paths.h"
@@ -6,10 +7,9 @@
 #include "base/visible.h"
 #include "platform/bounded_read.h"
 #include "platform/fs.h"
-#include "state/dirs.h"
-#include "theme/manifest.h"
 #include "theme/theme_name.h"
 #include "theme/version_warning.h"
+#include "theme/yaml_quick.h"
 #include "theme/yaml_tree.h"
 #include "theme/yaml_values.h"
 
@@ -265,7 +265,7 @@ ManifestLoad LoadManifestText(std::string text, const std::string& path) {
     out.error = Errorf("while parsing manifest %s: %w", path, parsed.error());
     return out;
   }
-  m.DownloadedTo = CacheDir({name, kNoVariant});
+  m.DownloadedTo = ThemeCacheDir(m);
   return out;
 }
 

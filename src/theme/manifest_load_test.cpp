@@ -10,6 +10,7 @@
 #include "state/dirs.h"
 #include "support/testing.h"
 #include "theme/manifest.h"
+#include "theme/manifest_load.h"
 #include "theme/version_warning.h"
 
 namespace velum {

@@ -1,10 +1,10 @@
-// The Mustache renderer shared by path templates and hook commands.
+#include "theme/mustache_render.h"
+
 #include <exception>
 
 #include <kainjow/mustache.hpp>
 
 #include "base/format.h"
-#include "theme/templates.h"
 
 namespace velum {
 

@@ -1,6 +1,7 @@
 #include "theme/templates.h"
 
 #include "console/printers.h"
+#include "theme/mustache_render.h"
 
 namespace velum {
 

@@ -14,10 +14,4 @@ std::string RenderFileTemplate(const std::string& templ, const std::string& osNa
                                const Variant& variant,
                                const std::map<std::string, std::string>& osNames);
 
-// Renders a Mustache template against a map of values, with HTML escaping as
-// "&amp;", "&lt;", "&gt;", "&#34;", "&#39;". Used by the file templates and
-// the hook commands.
-std::string RenderMustache(const std::string& templ,
-                           const std::map<std::string, std::string>& values);
-
 }  // namespace velum

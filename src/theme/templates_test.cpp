@@ -76,30 +76,5 @@ TEST(RenderFileTemplate, WarnsBeforeRendering) {
   EXPECT_EQ(rendered, "Unclosed tag at 11");
 }
 
-TEST(RenderMustache, ValuesAndEscaping) {
-  std::map<std::string, std::string> values{{"profile_path", "/p/a&b 'x'"},
-                                            {"firefox_version", "91.0"}};
-  EXPECT_EQ(RenderMustache("echo {{profile_path}} {{firefox_version}}", values),
-            "echo /p/a&amp;b &#39;x&#39; 91.0");
-  EXPECT_EQ(RenderMustache("echo \"{{{profile_path}}}\"", values), "echo \"/p/a&b 'x'\"");
-  EXPECT_EQ(RenderMustache("{{variant}}|", values), "|");
-  EXPECT_EQ(RenderMustache("line\n{{firefox_version}}\n", values), "line\n91.0\n");
-  EXPECT_EQ(RenderMustache("", values), "");
-}
-
-TEST(RenderMustache, DeeplyNestedSectionsAreRefused) {
-  std::string deep, delimited = "{{=<% %>=}}";
-  for (int i = 0; i < 50000; ++i) {
-    deep += "{{#os}}";
-    delimited += "<%#os%>";
-  }
-  EXPECT_EQ(RenderMustache(deep + "x", {{"os", "linux"}}), "Sections nested deeper than 32 at 224");
-  EXPECT_NE(RenderMustache(delimited, {{"os", "linux"}}).find("Sections nested deeper than 32"),
-            std::string::npos);
-  std::string fine;
-  for (int i = 0; i < 32; ++i) fine = "{{#os}}" + fine + "{{/os}}";
-  EXPECT_EQ(RenderMustache("{{#os}}x{{/os}}" + fine, {{"os", "linux"}}), "x");
-}
-
 }  // namespace
 }  // namespace velum

@@ -1,5 +1,4 @@
-#include "state/dirs.h"
-#include "theme/manifest.h"
+#include "theme/variant.h"
 
 namespace velum {
 
@@ -32,7 +31,7 @@ VariantApplied WithVariant(const Manifest& manifest, const Variant& variant) {
   out.flags.reDownload = !variant.Repository.empty();
   // A variant from another repository or branch lives in its own folder.
   if (out.flags.switchBranch || out.flags.reDownload) {
-    m.DownloadedTo = CacheDir({m.Name(), variant.Name});
+    m.DownloadedTo = ThemeCacheDir(m);
   }
   return out;
 }

@@ -1,8 +1,9 @@
+#include "theme/variant.h"
+
 #include <gtest/gtest.h>
 
 #include "state/dirs.h"
 #include "support/testing.h"
-#include "theme/manifest.h"
 
 namespace velum {
 namespace {

@@ -1,6 +1,6 @@
 #include "theme/version_warning.h"
 
-#include "base/version.h"
+#include "base/program_version.h"
 #include "console/printers.h"
 
 namespace velum {

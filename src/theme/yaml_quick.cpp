@@ -1,14 +1,9 @@
-// A quick reader for the plain block style that most manifests use: block
-// mappings and sequences, plain and simple quoted scalars on one line, simple
-// flow sequences, comments. Anything else (block scalars, anchors, tags,
-// escapes, multi-line scalars, tabs, documents markers, repeated keys, errors
-// of any kind) makes it give up, and the general reader takes the text. Reading a catalog
-// of many manifests is dominated by the general reader's scanner otherwise.
+#include "theme/yaml_quick.h"
+
 #include <set>
 #include <string_view>
 
 #include "base/text.h"
-#include "theme/yaml_tree.h"
 
 namespace velum {
 

@@ -30,9 +30,4 @@ struct YamlNode {
 // reads "line N: reason".
 Result<YamlNode> ParseYamlGeneral(const std::string& text);
 
-// A quick reader for the plain block style most manifests are written in:
-// gives nothing for any text it does not fully understand, and otherwise the
-// same tree as ParseYamlGeneral.
-std::optional<YamlNode> ParseYamlQuick(const std::string& text);
-
 }  // namespace velum

@@ -13,6 +13,8 @@
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "theme/manifest.h"
+#include "theme/manifest_load.h"
+#include "theme/variant.h"
 
 namespace velum {
 namespace {

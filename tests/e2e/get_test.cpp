@@ -18,7 +18,6 @@ namespace {
 
 using namespace velum::testing;
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 // The output without its colour sequences.
 std::string plain(const std::string& out) {
@@ -102,12 +101,13 @@ TEST_F(GetTest, ShorthandAgainReplacesTheCachedCopy) {
   git.Commit("owner/dusk", {{"velum.yaml", "name: Dusk\n"}, {"userChrome.css", "one"}});
   ASSERT_EQ(plain(get("owner/dusk").out), kSteps + downloaded("dusk", cache("dusk/_")));
   git.Commit("owner/dusk", {{"userChrome.css", "two"}});
-  auto r = get("owner/dusk", {{"DEBUG", "1"}});
+  // A fresh clone replaces the folder: nothing of the earlier one is left.
+  WriteTextFile(cache("dusk/_/left-over.css"), "old");
+  auto r = get("owner/dusk");
   EXPECT_EQ(r.status, 0);
-  expectInOrder(plain(r.out), {"[ DEBUG ] Cloning repo...\n",
-                               "[ DEBUG ] replacing the earlier download at " + cache("dusk/_"),
-                               "[  LOG  ] Downloaded dusk (to " + cache("dusk/_") + ")\n"});
+  EXPECT_EQ(plain(r.out), kSteps + downloaded("dusk", cache("dusk/_")));
   EXPECT_EQ(ReadTextFile(cache("dusk/_/userChrome.css")), "two");
+  EXPECT_FALSE(PathExists(cache("dusk/_/left-over.css")));
   EXPECT_TRUE(pending(home.path()).empty());
 }
 
@@ -153,22 +153,21 @@ TEST_F(GetTest, CatalogNameAndItsCache) {
                 "name: Nord Theme\ndownload: " + address + "\nbranch: dev\n");
   std::string root = cache("nord theme/_");
 
-  auto first = get("nord", {{"DEBUG", "1"}});
-  expectInOrder(
-      plain(first.out),
-      {"[  LOG  ] Resolving the theme's name\n", "[  LOG  ] Downloading the theme\n",
-       "[ DEBUG ] typ is bare\n", "[ DEBUG ] typ is git\n", "[ DEBUG ] manifest is provided\n",
-       "[ DEBUG ] checking if theme is in cache @ " + root + "\n", "[ DEBUG ] Cloning repo...\n",
-       "[  LOG  ] Downloaded nord theme (to " + root + ")\n"});
+  auto first = get("nord");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(plain(first.out), kSteps + downloaded("nord theme", root));
   // The entry's branch, and the entry (not the repository's manifest) names the theme.
   EXPECT_EQ(ReadTextFile(root + "/userChrome.css"), "dev");
   EXPECT_FALSE(PathExists(cache("fromrepo")));
 
-  auto again = get("_Nord_", {{"DEBUG", "1"}});
-  EXPECT_THAT(plain(again.out),
-              HasSubstr("[ DEBUG ] skipped downloading of " + address + " [nord theme#_]\n"));
-  EXPECT_THAT(plain(again.out), Not(HasSubstr("Cloning repo")));
-  EXPECT_THAT(plain(again.out), HasSubstr("[  LOG  ] Downloaded nord theme (to " + root + ")\n"));
+  // The entry's theme is in the cache: it is used as it is, not downloaded again.
+  git.Commit("owner/nord", {{"userChrome.css", "newer"}}, "dev");
+  WriteTextFile(root + "/kept.css", "kept");
+  auto again = get("_Nord_");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(plain(again.out), kSteps + downloaded("nord theme", root));
+  EXPECT_EQ(ReadTextFile(root + "/userChrome.css"), "dev");
+  EXPECT_EQ(ReadTextFile(root + "/kept.css"), "kept");
   EXPECT_EQ(plain(get("nord").out), kSteps + downloaded("nord theme", root));
   // No run left a temporary download folder behind.
   EXPECT_TRUE(pending(home.path()).empty());

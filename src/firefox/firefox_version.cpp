@@ -1,4 +1,4 @@
-#include "firefox/version.h"
+#include "firefox/firefox_version.h"
 
 #include <limits>
 #include <vector>

@@ -1,0 +1,84 @@
+#include "commands/profile_choice.h"
+
+#include <optional>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "commands/compatibility_report.h"
+#include "commands/vim_mode.h"
+#include "console/printers.h"
+#include "firefox/profile_folders.h"
+#include "firefox/profiles.h"
+#include "platform/terminal.h"
+
+namespace velum {
+
+namespace {
+
+// --profiles: entries in order, empty ones ignored; a relative entry lies in
+// the profiles folder (--profiles-dir, else the default one), as the usage
+// text promises.
+Result<std::vector<std::string>> profilesFromOption(const Options& options,
+                                                    const std::string& osName) {
+  std::vector<std::string> paths;
+  std::string profilesDir = options.Text("--profiles-dir");
+  for (const auto& entry : Split(options.Text("--profiles"), ",")) {
+    if (entry.empty()) continue;
+    if (IsAbsolutePath(entry)) {
+      paths.push_back(entry);
+      continue;
+    }
+    if (profilesDir.empty()) {
+      auto dir = DefaultProfilesDir(osName);
+      if (!dir.ok()) {
+        return Errorf(
+            "couldn't get profile directories: %w",
+            Errorf("couldn't get the profiles folder: %w. Try to use --profiles-dir", dir.error()));
+      }
+      profilesDir = *dir;
+    }
+    paths.push_back(JoinPaths(profilesDir, entry));
+  }
+  return paths;
+}
+
+}  // namespace
+
+Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manifest& manifest,
+                                            int level, const std::string& osName) {
+  TargetProfiles targets;
+  if (!options.Text("--profiles").empty()) {
+    auto paths = profilesFromOption(options, osName);
+    if (!paths.ok()) return paths.error();
+    targets.paths = std::move(*paths);
+    return targets;
+  }
+
+  lic(kBullet, level, "Getting profiles");
+  std::optional<std::string> profilesDir;
+  if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
+  auto listed = ProfilePaths(osName, profilesDir);
+  if (!listed.ok()) return Errorf("couldn't get profile directories: %w", listed.error());
+
+  if (!manifest.FirefoxVersion.empty()) {
+    Status reported = reportIncompatibleProfiles(manifest, *listed, level);
+    if (!reported.ok()) return reported.error();
+  }
+
+  if (options.Bool("--all-profiles")) {
+    lic(kBullet, level, "Selecting all profiles");
+    targets.paths = *listed;
+    return targets;
+  }
+
+  lic(kBullet, level, "Please select profiles to apply the theme on");
+  auto choices = velum::apply(
+      [](const std::string& path) { return FirefoxProfileFromPath(path).String(); }, *listed);
+  for (const auto& chosen : AskMultiSelect("Select profiles", choices, VimModeEnabled())) {
+    targets.paths.push_back(FirefoxProfileFromDisplayString(chosen, *listed).Path);
+  }
+  targets.noneSelected = targets.paths.empty();
+  return targets;
+}
+
+}  // namespace velum

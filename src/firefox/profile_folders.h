@@ -1,0 +1,21 @@
+// Finding Firefox profile folders.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace velum {
+
+// The usual profiles folder for the operating system ("linux", "macos",
+// "windows").
+Result<std::string> DefaultProfilesDir(const std::string& osName);
+
+// The profile folders inside profilesDir (or the default folder when none is
+// given), in byte order of their names.
+Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
+                                              const std::optional<std::string>& profilesDir);
+
+}  // namespace velum

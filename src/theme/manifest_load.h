@@ -1,0 +1,22 @@
+// Reading velum.yaml (and the catalog's manifests) into a Manifest.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "theme/manifest.h"
+
+namespace velum {
+
+struct ManifestLoad {
+  Manifest manifest;  // complete on success; what was read on failure
+  std::optional<Error> error;
+};
+
+// Reads a manifest file.
+ManifestLoad LoadManifest(const std::string& path);
+// Reads a manifest from its text; `origin` names it in errors.
+ManifestLoad LoadManifestText(std::string text, const std::string& origin);
+
+}  // namespace velum
