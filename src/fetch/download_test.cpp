@@ -62,7 +62,9 @@ TEST(Download, CachedThemeFromAnotherAddressIsNotReused) {
   ASSERT_TRUE(MakeDirs(m.DownloadedTo, 0700).ok());
   for (const char* origin : {"", "git://127.0.0.1:1/evil/nord"}) {
     SCOPED_TRACE(origin);
-    if (*origin) ASSERT_TRUE(RecordOrigin(m.DownloadedTo, origin).ok());
+    if (*origin) {
+      ASSERT_TRUE(RecordOrigin(m.DownloadedTo, origin).ok());
+    }
     CaptureOutput capture;
     // Not reused: it is fetched again (and here the fetch fails).
     auto r = Download("git://127.0.0.1:1/o/nord", "git", m);

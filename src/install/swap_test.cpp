@@ -65,14 +65,18 @@ TEST(ProfileSwap, RollingBackAtAnyStepRestoresTheProfile) {
       for (auto it = before.begin(); it != before.end();) {
         it = it->first.starts_with(".velum-tmp-") ? before.erase(it) : std::next(it);
       }
-      if (step >= ChromeOut) ASSERT_TRUE(MoveOldChromeOut(f.swap).ok());
+      if (step >= ChromeOut) {
+        ASSERT_TRUE(MoveOldChromeOut(f.swap).ok());
+      }
       if (step == HookMadeChrome) {
         WriteTextFile(f.profile + "/chrome/hook.css", "hook");
         Status in = MoveNewIn(f.swap);
         ASSERT_FALSE(in.ok());
         EXPECT_EQ(in.error().text(), "mkdir " + f.profile + "/chrome: file exists");
       }
-      if (step == AllIn) ASSERT_TRUE(MoveNewIn(f.swap).ok());
+      if (step == AllIn) {
+        ASSERT_TRUE(MoveNewIn(f.swap).ok());
+      }
       ASSERT_TRUE(RollBack(f.swap).ok());
       EXPECT_EQ(snapshot(f.profile), before) << "old " << withOld << ", step " << step;
     }
