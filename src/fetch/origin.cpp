@@ -2,7 +2,6 @@
 
 #include "base/paths.h"
 #include "base/text.h"
-#include "platform/bounded_read.h"
 #include "platform/fs.h"
 
 namespace velum {

@@ -8,7 +8,6 @@
 #include "console/printers.h"
 #include "install/glob.h"
 #include "install/theme_files.h"
-#include "platform/bounded_read.h"
 #include "platform/fs.h"
 #include "theme/templates.h"
 

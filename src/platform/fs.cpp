@@ -71,16 +71,13 @@ bool IsSymlink(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-Result<std::string> ReadFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SystemError("open", path, errno);
+namespace {
+
+// Reads what is left of an open file and closes it. More than `limit` bytes
+// fail with EFBIG ("larger than N bytes").
+Result<std::string> readAndClose(int fd, const std::string& path, size_t reserve, size_t limit) {
   std::string data;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    return SystemError("read", path, EISDIR);
-  }
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  data.reserve(reserve);
   char buf[65536];
   while (true) {
     ssize_t n = read(fd, buf, sizeof buf);
@@ -92,9 +89,49 @@ Result<std::string> ReadFile(const std::string& path) {
     }
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
+    if (data.size() > limit) {
+      close(fd);
+      return Error(Sprintf("%s is larger than %d bytes", path, limit), EFBIG);
+    }
   }
   close(fd);
   return data;
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError("open", path, errno);
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return SystemError("read", path, EISDIR);
+  }
+  size_t reserve = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  return readAndClose(fd, path, reserve, std::string().max_size());
+}
+
+Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return SystemError("open", path, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    return SystemError("stat", path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return Error(Sprintf("%s is not a regular file", path), EINVAL);
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    close(fd);
+    return Error(Sprintf("%s is larger than %d bytes", path, maxBytes), EFBIG);
+  }
+  // The size is checked again while reading: the file may grow meanwhile.
+  return readAndClose(fd, path, static_cast<size_t>(st.st_size), maxBytes);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // system's error number (see IsNotFound).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ bool IsDirectory(const std::string& path);
 bool IsSymlink(const std::string& path);
 
 Result<std::string> ReadFile(const std::string& path);
+
+// Reads a file that comes from outside (a theme's manifest, a catalog entry)
+// without trusting what lies at its path: a regular file of at most
+// `maxBytes` bytes. Anything else (a folder, a device, a FIFO, a socket, a
+// larger file) is refused without reading it; opening never blocks. A file
+// too large fails with the code EFBIG.
+Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes);
 
 // Writes `data` to `path`: an existing file is truncated and keeps its
 // permissions, a new one gets `mode` (reduced by the file-creation mask).

@@ -5,7 +5,6 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "base/visible.h"
-#include "platform/bounded_read.h"
 #include "platform/fs.h"
 #include "theme/theme_name.h"
 #include "theme/version_warning.h"
