@@ -1,6 +1,7 @@
 #include "fetch/git.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 
 #include "base/paths.h"
@@ -9,6 +10,7 @@
 #include "fetch/cache_move.h"
 #include "fetch/progress_parse.h"
 #include "fetch/transfer_watch.h"
+#include "platform/env.h"
 #include "platform/fs.h"
 #include "theme/infer.h"
 #include "theme/manifest_load.h"
@@ -27,6 +29,23 @@ bool talksToRemote(const std::string& command) {
          command == "submodule";
 }
 
+// Adds a configuration value to a git command's environment, after any the
+// user's environment already gives (GIT_CONFIG_COUNT, GIT_CONFIG_KEY_n,
+// GIT_CONFIG_VALUE_n), so that the command line stays as it is.
+void addConfig(std::vector<std::pair<std::string, std::string>>& env, const std::string& key,
+               const std::string& value) {
+  unsigned long count = 0;
+  if (auto given = GetEnv("GIT_CONFIG_COUNT")) {
+    char* end = nullptr;
+    count = std::strtoul(given->c_str(), &end, 10);
+    if (end == given->c_str() || *end != '\0') count = 0;
+  }
+  std::string n = std::to_string(count);
+  env.emplace_back("GIT_CONFIG_COUNT", std::to_string(count + 1));
+  env.emplace_back("GIT_CONFIG_KEY_" + n, key);
+  env.emplace_back("GIT_CONFIG_VALUE_" + n, value);
+}
+
 // A git command that reaches a remote at `address`: git's own low-speed
 // limit (for http and https), a watch that gives up on a silent server (for
 // every transport), and git's progress shown on the progress line.
@@ -34,13 +53,19 @@ ProcessResult runGitTransfer(const std::vector<std::string>& args, const std::st
                              const std::string& address) {
   TransferWatch watch = StartTransfer(address);
   GitProgressReader reader;
+  // http.lowSpeedLimit and http.lowSpeedTime
+  std::vector<std::pair<std::string, std::string>> env = {
+      {"GIT_TERMINAL_PROMPT", "0"},
+      {"GIT_HTTP_LOW_SPEED_LIMIT", "1000"},
+      {"GIT_HTTP_LOW_SPEED_TIME", std::to_string(watch.limits.stall)}};
+  // A whole listing is one exchange in git's first protocol (the server's
+  // opening advertisement) and two in the second (capabilities, then
+  // ls-refs), both over HTTP and git://; the listing is the same.
+  if (!args.empty() && args[0] == "ls-remote") addConfig(env, "protocol.version", "0");
   ProcessSpec spec{.program = "git",
                    .args = args,
                    .workdir = workdir,
-                   // http.lowSpeedLimit and http.lowSpeedTime
-                   .env = {{"GIT_TERMINAL_PROMPT", "0"},
-                           {"GIT_HTTP_LOW_SPEED_LIMIT", "1000"},
-                           {"GIT_HTTP_LOW_SPEED_TIME", std::to_string(watch.limits.stall)}},
+                   .env = std::move(env),
                    .captureStderr = true,
                    .onOutput =
                        [&](std::string_view piece) {

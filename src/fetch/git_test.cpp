@@ -141,5 +141,24 @@ TEST_F(DownloadRepositoryTest, ReplacesAnEarlierClone) {
   EXPECT_EQ(ReadTextFile(CacheDir({"t", "_", "a.css"})), "second");
 }
 
+// A listing is one exchange (the server's advertisement, no ls-refs
+// command), and configuration the user gives through the environment still
+// applies to it.
+TEST_F(DownloadRepositoryTest, ListingIsOneExchangeAndKeepsTheUsersConfiguration) {
+  server.Commit("o/t", {{"velum.yaml", "name: t\n"}});
+  TempDir trace;
+  std::string base = server.Base();
+  ScopedEnv count{"GIT_CONFIG_COUNT", "1"};
+  ScopedEnv key{"GIT_CONFIG_KEY_0", "url." + base + ".insteadOf"};
+  ScopedEnv value{"GIT_CONFIG_VALUE_0", "alias://forge/"};
+  ScopedEnv packets{"GIT_TRACE_PACKET", trace / "packets"};
+  ProcessResult r = RunGit({"ls-remote", "alias://forge/o/t"});
+  ASSERT_TRUE(r.ok()) << r.output;
+  EXPECT_THAT(r.output, HasSubstr("refs/heads/"));
+  std::string exchange = ReadTextFile(trace / "packets");
+  EXPECT_THAT(exchange, HasSubstr("refs/heads/"));
+  EXPECT_THAT(exchange, ::testing::Not(HasSubstr("command=ls-refs")));
+}
+
 }  // namespace
 }  // namespace velum
