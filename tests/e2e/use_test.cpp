@@ -1,5 +1,6 @@
 // The use command from the first step to the last, against a local git
 // daemon, with fixture profiles.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -270,6 +271,25 @@ TEST_F(UseTest, NothingSelectedEndsQuietly) {
       {{"Select profiles", kKeyEnter}});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_FALSE(PathExists(profiles / "abcd1234.default/chrome"));
+}
+
+// A profiles folder without a profile in it (only other folders, or folders
+// not named like profiles) is an error that says where velum looked, with
+// the prompt and with --all-profiles alike; it is not a quiet success.
+TEST_F(UseTest, NoProfileToChooseFromIsAnError) {
+  std::filesystem::create_directories(profiles / "Crash Reports");
+  std::filesystem::create_directories(profiles / "work");
+  for (std::vector<std::string> extra : {std::vector<std::string>{}, {"-a"}}) {
+    std::vector<std::string> args = {"use", "owner/dusk", "--profiles-dir", profiles.path(),
+                                     "--skip-manifest-source"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = RunVelum(args, run());
+    EXPECT_EQ(r.status, 1) << r.out;
+    std::string shown = StripAnsi(r.out);
+    EXPECT_THAT(shown, ::testing::HasSubstr("found no Firefox profile in " + profiles.path()));
+    EXPECT_THAT(shown, ::testing::HasSubstr("start Firefox once to make one"));
+    EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml"));
+  }
 }
 
 TEST_F(UseTest, AddonsOpenInFirefoxProfileByProfile) {
