@@ -45,7 +45,8 @@ Result<std::vector<std::string>> profilesFromOption(const Options& options,
 }  // namespace
 
 Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manifest& manifest,
-                                            int level, const std::string& osName) {
+                                            int level, const std::string& osName,
+                                            const std::string& heading) {
   TargetProfiles targets;
   if (!options.Text("--profiles").empty()) {
     auto paths = profilesFromOption(options, osName);
@@ -79,7 +80,7 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
     return targets;
   }
 
-  lic(kBullet, level, "Please select profiles to apply the theme on");
+  lic(kBullet, level, "%s", heading);
   auto choices = velum::apply(
       [](const std::string& path) { return FirefoxProfileFromPath(path).String(); }, *listed);
   for (const auto& chosen : AskMultiSelect("Select profiles", choices, VimModeEnabled())) {

@@ -42,7 +42,8 @@ Status restoreProfile(const std::string& path, int level) {
 }  // namespace
 
 Status RunCommandRestore(const Options& options) {
-  auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName());
+  auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName(),
+                                     "Please select profiles to put back as they were");
   if (!targets.ok()) return targets.error();
   if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (targets->noneSelected) return {};

@@ -196,6 +196,19 @@ TEST_F(SafetyTest, RestoreOfAProfileThatHadNoChrome) {
   EXPECT_EQ(registry(), "");
 }
 
+TEST_F(SafetyTest, RestoreAsksUnderAHeadingOfItsOwn) {
+  std::string p = ownProfile("abcd1234.default");
+  ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
+  auto r = RunVelumInTerminal({"restore", "--profiles-dir", profiles.path()}, run(),
+                              {{"Select profiles", " \r"}});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(StripAnsi(r.output).find("Please select profiles to put back as they were"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), kOwnChrome);
+  EXPECT_EQ(registry(), "");
+}
+
 // Starts velum without a terminal; returns its process id.
 pid_t startVelum(const std::vector<std::string>& args, const RunOptions& options) {
   pid_t pid = StartVelum(args, options);
