@@ -60,14 +60,8 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
   if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
   auto listed = ProfilePaths(osName, profilesDir);
   if (!listed.ok()) return Errorf("couldn't get profile directories: %w", listed.error());
-  if (listed->empty()) {
-    // Nothing to choose from is not a choice of nothing: say where velum looked.
-    auto folder = profilesDir ? Result<std::string>(*profilesDir) : DefaultProfilesDir(osName);
-    return Errorf(
-        "found no Firefox profile in %s: start Firefox once to make one, or name the folder "
-        "that holds them with --profiles-dir",
-        folder.ok() ? *folder : std::string("the profiles folder"));
-  }
+  // Nothing to choose from is not a choice of nothing.
+  if (listed->empty()) return NoProfileFound(osName, profilesDir);
 
   if (!manifest.FirefoxVersion.empty()) {
     Status reported = reportIncompatibleProfiles(manifest, *listed, level);

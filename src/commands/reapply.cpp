@@ -35,6 +35,7 @@ Status RunCommandReapply(const Options& options) {
   auto recorded = RecordedCurrentThemes();
   if (!recorded.ok()) return recorded.error();
   const auto current = std::move(*recorded);
+  if (paths->empty()) return NoProfileFound(OSName(), profilesDir);
 
   for (const auto& path : *paths) {
     FirefoxProfile profile = FirefoxProfileFromPath(path);

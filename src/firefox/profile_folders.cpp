@@ -93,4 +93,17 @@ Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
   return paths;
 }
 
+Error NoProfileFound(const std::string& osName, const std::optional<std::string>& profilesDir) {
+  std::string folder = "the profiles folder";
+  if (profilesDir && !profilesDir->empty()) {
+    folder = *profilesDir;
+  } else if (Result<std::string> found = DefaultProfilesDir(osName); found.ok()) {
+    folder = *found;
+  }
+  return Errorf(
+      "found no Firefox profile in %s: start Firefox once to make one, or name the folder that "
+      "holds them with --profiles-dir",
+      folder);
+}
+
 }  // namespace velum

@@ -18,4 +18,8 @@ Result<std::string> DefaultProfilesDir(const std::string& osName);
 Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
                                               const std::optional<std::string>& profilesDir);
 
+// What to say when ProfilePaths found no profile: where it looked, and what
+// to do about it.
+Error NoProfileFound(const std::string& osName, const std::optional<std::string>& profilesDir);
+
 }  // namespace velum

@@ -275,20 +275,25 @@ TEST_F(UseTest, NothingSelectedEndsQuietly) {
 
 // A profiles folder without a profile in it (only other folders, or folders
 // not named like profiles) is an error that says where velum looked, with
-// the prompt and with --all-profiles alike; it is not a quiet success.
+// the prompt, with --all-profiles and for reapply alike; it is not a quiet
+// success.
 TEST_F(UseTest, NoProfileToChooseFromIsAnError) {
   std::filesystem::create_directories(profiles / "Crash Reports");
   std::filesystem::create_directories(profiles / "work");
-  for (std::vector<std::string> extra : {std::vector<std::string>{}, {"-a"}}) {
-    std::vector<std::string> args = {"use", "owner/dusk", "--profiles-dir", profiles.path(),
-                                     "--skip-manifest-source"};
-    args.insert(args.end(), extra.begin(), extra.end());
+  WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: owner/dusk\n");
+  const std::vector<std::string> dir = {"--profiles-dir", profiles.path()};
+  for (std::vector<std::string> args : {std::vector<std::string>{"use", "owner/dusk"},
+                                        {"use", "owner/dusk", "-a"},
+                                        {"reapply"}}) {
+    args.insert(args.end(), dir.begin(), dir.end());
+    args.push_back("--skip-manifest-source");
     auto r = RunVelum(args, run());
     EXPECT_EQ(r.status, 1) << r.out;
     std::string shown = StripAnsi(r.out);
     EXPECT_THAT(shown, ::testing::HasSubstr("found no Firefox profile in " + profiles.path()));
     EXPECT_THAT(shown, ::testing::HasSubstr("start Firefox once to make one"));
-    EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml"));
+    EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+              "abcd1234.default: owner/dusk\n");
   }
 }
 
