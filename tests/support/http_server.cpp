@@ -11,6 +11,8 @@
 #include <array>
 #include <cstring>
 
+#include "support/loopback.h"
+
 namespace velum::testing {
 
 namespace {
@@ -60,20 +62,10 @@ std::string readHead(int fd) {
 }  // namespace
 
 HttpServer::HttpServer() {
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  bool ok = listenFd_ >= 0 &&
-            bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            listen(listenFd_, 16) == 0 &&
-            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
-            pipe2(stopPipe_, O_CLOEXEC) == 0;
+  listenFd_ = ListenOnLoopback(port_);
+  bool ok = listenFd_ >= 0 && pipe2(stopPipe_, O_CLOEXEC) == 0;
   EXPECT_TRUE(ok) << "couldn't start the HTTP server: " << std::strerror(errno);
   if (!ok) return;
-  port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { serve(); });
 }
 

@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include "support/loopback.h"
+
 namespace velum::testing {
 
 namespace {
@@ -18,16 +20,7 @@ std::atomic<int> acceptedCount{0};
 }  // namespace
 
 StalledServer::StalledServer() {
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(listenFd_, 16);
-  socklen_t len = sizeof addr;
-  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listenFd_ = ListenOnLoopback(port_);
   if (pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
   acceptedCount = 0;
   thread_ = std::thread([this] {
