@@ -16,12 +16,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options = ParseCommandLineOrExit(args, "");
 
-  for (const std::string& dir : {CacheDir(), ConfigDir()}) {
-    Status made = MakeDirs(dir, 0700);
-    if (!made.ok()) {
-      WriteErr(made.error().text() + "\n");
-      return 1;
-    }
+  if (Status made = MakeDataDirs(); !made.ok()) {
+    WriteErr(made.error().text() + "\n");
+    return 1;
   }
 
   InstallStopHandlers();

@@ -38,6 +38,17 @@ std::string ManifestSkeleton(const std::string& name, const std::string& downloa
 Status RunCommandInit(const Options& options) {
   auto cwd = WorkingDir();
   if (!cwd.ok()) return Errorf("could not get working directory: %w", cwd.error());
+  // An existing manifest (or anything else by that name, a link included)
+  // is the author's work: it is never replaced.
+  std::string path = JoinPaths(*cwd, "velum.yaml");
+  auto kind = LstatPath(path);
+  if (!kind.ok()) return Errorf("while writing the manifest: %w", kind.error());
+  if (*kind != FileKind::Missing) {
+    return Errorf(
+        "velum.yaml exists already in %s and is left as it is (move it away to write a new "
+        "skeleton)",
+        *cwd);
+  }
 
   std::string remote = getCurrentRepoRemote();
   if (remote.ends_with(".git")) remote.resize(remote.size() - 4);
@@ -53,13 +64,10 @@ Status RunCommandInit(const Options& options) {
 
   std::string text = ManifestSkeleton(name, remote.empty() ? "# TODO" : remote);
   // A theme without a manifest yet: the skeleton says what velum would infer.
-  std::string path = JoinPaths(*cwd, "velum.yaml");
-  if (auto kind = StatPath(path); kind.ok() && *kind == FileKind::Missing) {
-    if (auto layout = InferLayout(*cwd, *cwd); layout.ok()) {
-      text = InferredManifestText(*cwd, *layout, name, remote);
-    }
+  if (auto layout = InferLayout(*cwd, *cwd); layout.ok()) {
+    text = InferredManifestText(*cwd, *layout, name, remote);
   }
-  if (Status s = WriteFile(path, text, 0700); !s.ok()) {
+  if (Status s = WriteFile(path, text, 0644); !s.ok()) {
     return Errorf("while writing the manifest: %w", s.error());
   }
   return {};

@@ -51,6 +51,9 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
   if (!options.Text("--profiles").empty()) {
     auto paths = profilesFromOption(options, osName);
     if (!paths.ok()) return paths.error();
+    for (const auto& path : *paths) {
+      if (Status s = CheckProfileFolder(path); !s.ok()) return s.error();
+    }
     targets.paths = std::move(*paths);
     return targets;
   }

@@ -17,24 +17,41 @@ namespace velum {
 
 namespace {
 
+// Each step can be repeated: a restore stopped anywhere (a kill, a failed
+// write of currently.yaml) is finished by running it again, and a profile
+// whose originals are back is never changed again.
 Status restoreProfile(const std::string& path, int level) {
   FirefoxProfile profile = FirefoxProfileFromPath(path);
   auto lock = LockProfile(path, level);
   if (!lock.ok()) return lock.error();
-  SweepStale(path, kProfileTemporaryPrefix);
   auto recorded = CurrentThemeByProfile();
   if (!recorded.ok()) return recorded.error();
-  if (!recorded->contains(profile.FullName()) && !HasKeptOriginals(path)) {
+  const bool isRecorded = recorded->contains(profile.FullName());
+  const bool kept = HasKeptOriginals(path);
+  if (!isRecorded && !kept) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
         profile.String());
     return {};
   }
-  lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
-  if (Status s = PutOriginalsBack(path); !s.ok()) {
-    return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+  SweepStale(path, kProfileTemporaryPrefix);
+  if (kept) {
+    lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
+    if (Status s = PutOriginalsBack(path); !s.ok()) {
+      return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+    }
+  } else {
+    // Nothing kept could take the place of what is there: it stays.
+    warn("Nothing of profile %s's own was kept: its chrome/ folder and user.js stay as they are.",
+         BaseName(path));
   }
-  if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {
-    return Errorf("while forgetting current theme for profile %q: %w", BaseName(path), s.error());
+  if (isRecorded) {
+    if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {
+      return Errorf("while forgetting current theme for profile %q: %w", BaseName(path),
+                    s.error());
+    }
+  }
+  if (Status s = FinishPuttingBack(path); !s.ok()) {
+    return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
   }
   return {};
 }

@@ -8,16 +8,54 @@
 #include "commands/use.h"
 #include "console/printers.h"
 #include "firefox/fresh_profile.h"
+#include "firefox/running.h"
+#include "install/sweep.h"
 #include "platform/env.h"
 #include "platform/foreground.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/temp_dir.h"
+#include "state/locks.h"
 
 namespace velum {
 
 namespace {
+
+constexpr const char* kTryPrefix = "velum.try-";
+
+// Throw-away profiles of runs that were killed on the way. A run holds its
+// profile's lock (in velum's configuration folder) while the profile lives;
+// a profile whose lock file is there but held by no one, untouched for an
+// hour and not open in Firefox, is such a leftover. A kept profile has no
+// lock file and stays.
+void removeLeftoverProfiles() {
+  const std::string folder = SystemTempDir();
+  auto names = ListDir(folder);
+  if (!names.ok()) return;
+  for (const auto& name : *names) {
+    // mkdtemp's six characters follow the prefix.
+    if (!name.starts_with(kTryPrefix) || name.size() != std::string(kTryPrefix).size() + 6) {
+      continue;
+    }
+    std::string path = JoinPaths(folder, name);
+    if (IsSymlink(path) || !IsDirectory(path)) continue;
+    auto age = AgeInSeconds(path);
+    if (!age.ok() || *age <= kStaleAfterSeconds) continue;
+    auto real = RealPath(path);
+    if (!real.ok()) continue;
+    std::string lockPath = ProfileLockPath(*real);
+    auto lockFile = LstatPath(lockPath);
+    if (!lockFile.ok() || *lockFile != FileKind::File) continue;
+    auto lock = TryLockProfile(*real);
+    if (!lock.ok() || !*lock) continue;
+    if (FirefoxHoldsProfile(*real)) continue;
+    if (RemoveAll(*real).ok()) {
+      (void)RemoveAll(lockPath);
+      d("removed the leftover throw-away profile %s", *real);
+    }
+  }
+}
 
 // Firefox needs a graphical session; on Linux that is an X or a Wayland
 // display.
@@ -77,11 +115,25 @@ Status RunCommandTry(const Options& options) {
   // From here on an interrupt ends Firefox (or the step under way) and then
   // velum, after the profile is gone.
   InterruptHold hold;
-  auto profile = MakeSystemTempDir("velum.try-");
+  removeLeftoverProfiles();
+  auto profile = MakeSystemTempDir(kTryPrefix);
   if (!profile.ok()) return Errorf("couldn't create a throw-away profile: %w", profile.error());
   const bool keep = options.Bool("--keep");
   // Also when the process is ended through exit() on the way.
   if (!keep) RemoveAtExit(*profile);
+  // While this run lives, the lock tells later runs that the profile is in
+  // use; a kept profile has no lock file, so that it is never removed.
+  const std::string lockPath = ProfileLockPath(*profile);
+  std::optional<FileLock> lock;
+  if (!keep) {
+    auto taken = LockProfile(*profile, 0);
+    if (!taken.ok()) {
+      (void)RemoveAll(*profile);
+      CancelRemoveAtExit();
+      return Errorf("couldn't create a throw-away profile: %w", taken.error());
+    }
+    lock.emplace(std::move(*taken));
+  }
 
   Status result = installAndRun(options, *firefox, *profile, hold);
 
@@ -91,6 +143,7 @@ Status RunCommandTry(const Options& options) {
     lic(kBullet, 0, "Removing the throw-away profile");
     Status removed = RemoveAll(*profile);
     CancelRemoveAtExit();
+    if (removed.ok()) (void)RemoveAll(lockPath);
     if (!removed.ok() && result.ok()) {
       result = Errorf("couldn't remove the throw-away profile %s: %w", *profile, removed.error());
     }

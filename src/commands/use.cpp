@@ -107,16 +107,13 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   };
 
   lic(kBullet, step, "Backing up the chrome/ folder");
-  // The first installation into a profile keeps the user's own files once.
-  // A throw-away profile (nothing recorded) has nothing of the user's to keep.
+  // The first installation into a profile keeps the user's own files once,
+  // as one unit. A throw-away profile (nothing recorded) has nothing of the
+  // user's to keep.
   if (in.record) {
-    auto recorded = CurrentThemeByProfile();
-    if (!recorded.ok()) return undo(recorded.error());
-    if (!recorded->contains(profile.FullName())) {
-      auto made = KeepOriginals(path);
-      if (!made.ok()) return undo(made.error());
-      kept = *made;
-    }
+    auto made = KeepOriginals(path);
+    if (!made.ok()) return undo(made.error());
+    kept = *made;
   }
   if (Status s = MoveOldChromeOut(swap); !s.ok()) return undo(s.error());
 

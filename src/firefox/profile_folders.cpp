@@ -93,6 +93,18 @@ Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
   return paths;
 }
 
+Status CheckProfileFolder(const std::string& path) {
+  auto kind = StatPath(path);
+  if (kind.ok() && *kind == FileKind::Missing) return {};
+  for (const char* mark : {"prefs.js", "times.json"}) {
+    auto found = StatPath(JoinPaths(path, mark));
+    if (found.ok() && *found == FileKind::File) return {};
+  }
+  return Errorf("%s doesn't look like a Firefox profile folder: it has neither prefs.js nor "
+                "times.json",
+                path);
+}
+
 Error NoProfileFound(const std::string& osName, const std::optional<std::string>& profilesDir) {
   std::string folder = "the profiles folder";
   if (profilesDir && !profilesDir->empty()) {

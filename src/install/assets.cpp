@@ -94,6 +94,11 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   size_t bytes = 0;
   for (const auto& path : *paths) {
     auto kind = StatPath(path);
+    if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
+      WriteErr(VisibleText(Sprintf("asset %q is deeper than the system's path limit: skipped", path)) +
+               "\n");
+      continue;
+    }
     if (!kind.ok()) return Errorf("couldn't check file %s: %w", path, kind.error());
     if (*kind == FileKind::Directory) continue;
     // A path outside the theme, or a link in the theme that leads elsewhere,
@@ -122,13 +127,13 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
     bytes += data->size();
     std::string parent = DirName(*dest);
     if (!madeFolders.contains(parent)) {
-      Status made = MakeDirs(parent, 0700);
+      Status made = MakeDirs(parent, 0755);
       if (!made.ok()) {
         return Errorf("couldn't create parent directories for %s: %w", *dest, made.error());
       }
       madeFolders.insert(parent);
     }
-    Status written = WriteFile(*dest, *data, 0700);
+    Status written = WriteFile(*dest, *data, 0644);
     if (!written.ok()) return Errorf("while writing to %s: %w", *dest, written.error());
     d("wrote %s", *dest);
   }

@@ -1,6 +1,7 @@
 #include "install/assets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -210,10 +211,14 @@ TEST_F(AssetsTest, PermissionsOfNewAndExistingFiles) {
   EXPECT_EQ(ReadTextFile(dir_ / "profile/chrome/x.txt"), "theme/x.txt");
   EXPECT_EQ(fs::status(dir_ / "profile/chrome/x.txt").permissions() & fs::perms::all,
             fs::perms(0644));
+  // New ones are data: folders 0755, files 0644, as the file-creation mask
+  // allows.
+  const mode_t mask = umask(0);
+  umask(mask);
   EXPECT_EQ(fs::status(dir_ / "profile/chrome/icons").permissions() & fs::perms::all,
-            fs::perms::owner_all);
+            fs::perms(0755 & ~mask));
   EXPECT_EQ(fs::status(dir_ / "profile/chrome/icons/a.svg").permissions() & fs::perms::all,
-            fs::perms::owner_all);
+            fs::perms(0644 & ~mask));
 }
 
 TEST_F(AssetsTest, AssetsPathsKeepsPatternOrderAndDuplicates) {

@@ -1,6 +1,7 @@
 #include "install/glob.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 #include <utility>
 
@@ -246,6 +247,12 @@ std::vector<Entry> listEntries(const std::string& dir) {
   for (std::string& name : *names) {
     std::string path = joinName(dir, name);
     Result<FileKind> kind = StatPath(path);
+    // An entry deeper than the system's path limit is yielded as it is,
+    // for the caller to report: it cannot be looked at.
+    if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
+      entries.push_back({std::move(name), false, false});
+      continue;
+    }
     if (!kind.ok() || *kind == FileKind::Missing) continue;
     entries.push_back({std::move(name), *kind == FileKind::Directory, IsSymlink(path)});
   }

@@ -45,7 +45,7 @@ Result<StagedInstall> StageInstall(const Manifest& manifest, const std::string& 
   StagedInstall staged{.profile = profilePath, .folder = *folder};
 
   auto steps = [&]() -> Status {
-    if (Status s = MakeDir(staged.chrome(), 0700); !s.ok()) return s;
+    if (Status s = MakeDir(staged.chrome(), 0755); !s.ok()) return s;
     // The installation steps see the staging folder as the profile.
     if (Status s = InstallUserChrome(manifest, osName, variant, staged.folder); !s.ok()) {
       return Errorf("couldn't install userChrome.css: %w", s.error());

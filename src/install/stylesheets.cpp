@@ -22,7 +22,7 @@ Status installStylesheet(const Manifest& manifest, const std::string& templ,
   auto data = ReadFile(source);
   if (!data.ok()) return Errorf("while reading %s: %w", source, data.error());
   std::string target = JoinPaths(profilePath, "chrome", fileName);
-  Status written = WriteFile(target, *data, 0700);
+  Status written = WriteFile(target, *data, 0644);
   if (!written.ok()) return Errorf("while writing: %w", written.error());
   d(debugFormat, target);
   return {};

@@ -1,6 +1,7 @@
 #include "install/stylesheets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -59,8 +60,11 @@ TEST_F(StylesheetsTest, VariantFileIsCopiedUnderItsFixedName) {
       << out;
   EXPECT_NE(out.find("installed userContent.css @ " + (dir_ / "profile/chrome/userContent.css")),
             std::string::npos);
+  // A data file, as the file-creation mask allows.
+  const mode_t mask = umask(0);
+  umask(mask);
   auto perms = fs::status(dir_ / "profile/chrome/userChrome.css").permissions();
-  EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(perms & fs::perms::all, fs::perms(0644 & ~mask));
 }
 
 TEST_F(StylesheetsTest, AnExistingFileIsReplacedAndKeepsItsPermissions) {

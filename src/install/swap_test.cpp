@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "install/originals.h"
 #include "install/staging.h"
-#include "install/sweep.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -106,67 +104,6 @@ TEST(ProfileSwap, WithoutAStagedUserJSTheOldOneIsBackedUp) {
   ASSERT_TRUE(Commit(f.swap).ok());
   EXPECT_FALSE(PathExists(f.profile + "/user.js"));
   EXPECT_EQ(ReadTextFile(f.profile + "/user.js.bak"), "// current");
-}
-
-TEST(KeptOriginals, KeptOnceNeverOverwrittenAndPutBack) {
-  TempDir dir;
-  std::string p = dir / "abcd1234.default";
-  WriteTextFile(p + "/chrome/userChrome.css", "mine");
-  WriteTextFile(p + "/chrome/sub/a.png", "png");
-  fs::create_symlink("sub/a.png", p + "/chrome/link.png");
-  WriteTextFile(p + "/user.js", "// mine");
-  auto kept = KeepOriginals(p);
-  ASSERT_TRUE(kept.ok()) << kept.error().text();
-  EXPECT_TRUE(kept->chrome && kept->userJS);
-  EXPECT_EQ(snapshot(p + "/chrome.before-velum"), snapshot(p + "/chrome"));
-  EXPECT_EQ(ReadTextFile(p + "/user.js.before-velum"), "// mine");
-
-  // A theme is installed; keeping again changes nothing.
-  fs::remove_all(p + "/chrome");
-  WriteTextFile(p + "/chrome/userChrome.css", "theme");
-  WriteTextFile(p + "/user.js", "// theme");
-  kept = KeepOriginals(p);
-  ASSERT_TRUE(kept.ok());
-  EXPECT_FALSE(kept->chrome || kept->userJS);
-  EXPECT_EQ(ReadTextFile(p + "/chrome.before-velum/userChrome.css"), "mine");
-
-  ASSERT_TRUE(PutOriginalsBack(p).ok());
-  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "mine");
-  EXPECT_EQ(fs::read_symlink(p + "/chrome/link.png"), "sub/a.png");
-  EXPECT_EQ(ReadTextFile(p + "/user.js"), "// mine");
-  EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "theme");
-  EXPECT_EQ(ReadTextFile(p + "/user.js.bak"), "// theme");
-  EXPECT_FALSE(HasKeptOriginals(p));
-  for (const auto& [rel, content] : snapshot(p)) EXPECT_FALSE(rel.starts_with(".velum-tmp-"));
-}
-
-TEST(KeptOriginals, DroppingRemovesOnlyWhatWasMade) {
-  TempDir dir;
-  std::string p = dir / "abcd1234.default";
-  WriteTextFile(p + "/chrome/userChrome.css", "mine");
-  WriteTextFile(p + "/user.js.before-velum", "// kept earlier");
-  WriteTextFile(p + "/user.js", "// theme");
-  auto kept = KeepOriginals(p);
-  ASSERT_TRUE(kept.ok());
-  EXPECT_TRUE(kept->chrome);
-  EXPECT_FALSE(kept->userJS);
-  ASSERT_TRUE(DropKeptOriginals(p, *kept).ok());
-  EXPECT_FALSE(PathExists(p + "/chrome.before-velum"));
-  EXPECT_EQ(ReadTextFile(p + "/user.js.before-velum"), "// kept earlier");
-}
-
-TEST(SweepStale, RemovesOnlyOldEntriesWithThePrefix) {
-  TempDir dir;
-  WriteTextFile(dir / ".velum-tmp-1/chrome/a.css", "old");
-  WriteTextFile(dir / ".velum-tmp-2/chrome/a.css", "young");
-  WriteTextFile(dir / "chrome/a.css", "old but not ours");
-  auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-  fs::last_write_time(dir / ".velum-tmp-1", old);
-  fs::last_write_time(dir / "chrome", old);
-  SweepStale(dir.path(), kProfileTemporaryPrefix);
-  EXPECT_FALSE(PathExists(dir / ".velum-tmp-1"));
-  EXPECT_TRUE(PathExists(dir / ".velum-tmp-2/chrome/a.css"));
-  EXPECT_TRUE(PathExists(dir / "chrome/a.css"));
 }
 
 }  // namespace

@@ -47,13 +47,14 @@ Status InstallUserJS(const Manifest& manifest, const std::string& osName, const 
     return Errorf("while translating config entries to javascript: %w", generated.error());
   }
   if (!generated->empty()) {
-    content += '\n';
+    // The generated lines follow the theme's own, if any, after a line break.
+    if (!content.empty()) content += '\n';
     content += *generated;
     d("generated additional user.js content from config entries: %q", *generated);
   }
   if (content.empty()) return {};
 
-  Status written = WriteFile(target, content, 0700);
+  Status written = WriteFile(target, content, 0644);
   if (!written.ok()) return Errorf("while writing: %w", written.error());
   d("installed user.js @ %s", target);
   return {};

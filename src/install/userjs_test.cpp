@@ -1,6 +1,7 @@
 #include "install/userjs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -76,7 +77,8 @@ class InstallUserJSTest : public ::testing::Test {
 
 TEST_F(InstallUserJSTest, DefaultConfigOnly) {
   ASSERT_TRUE(install().ok());
-  EXPECT_EQ(userJS(), std::string("\n") + kDefaultLine);
+  // Without a file of the theme's, the generated lines start the file.
+  EXPECT_EQ(userJS(), kDefaultLine);
 }
 
 TEST_F(InstallUserJSTest, ThemeFileFirstThenGeneratedLines) {
@@ -92,6 +94,8 @@ TEST_F(InstallUserJSTest, ThemeFileFirstThenGeneratedLines) {
        {{"x", V::Integer(3)}},
        "// no final line feed\nuser_pref(\"x\", 3);"},
       {"user_pref(\"a\", 1);\n", {}, "user_pref(\"a\", 1);\n"},
+      // Without a file of the theme's, the generated lines start the file.
+      {"", {{"x", V::Integer(3)}}, "user_pref(\"x\", 3);"},
       // A preference in both is written twice, the generated line last.
       {"user_pref(\"x\", 1);",
        {{"x", V::Integer(2)}},
@@ -152,8 +156,8 @@ TEST_F(InstallUserJSTest, InstallingTwiceKeepsOneBackupGeneration) {
   ASSERT_TRUE(install().ok());
   manifest_.config = {{"a", V::Integer(2)}};
   ASSERT_TRUE(install().ok());
-  EXPECT_EQ(userJS(), "\nuser_pref(\"a\", 2);");
-  EXPECT_EQ(ReadTextFile(dir_ / "profile/user.js.bak"), "\nuser_pref(\"a\", 1);");
+  EXPECT_EQ(userJS(), "user_pref(\"a\", 2);");
+  EXPECT_EQ(ReadTextFile(dir_ / "profile/user.js.bak"), "user_pref(\"a\", 1);");
 }
 
 TEST_F(InstallUserJSTest, WithoutAnOldFileTheOldBackupStays) {
@@ -176,11 +180,13 @@ TEST_F(InstallUserJSTest, WriteFailure) {
   EXPECT_EQ(st.error().text(), "while writing: open " + path + ": no such file or directory");
 }
 
-TEST_F(InstallUserJSTest, ANewFileIsForTheOwnerOnly) {
+// A data file: readable by all, as the file-creation mask allows.
+TEST_F(InstallUserJSTest, ANewFileIsADataFile) {
+  const mode_t mask = umask(0);
+  umask(mask);
   ASSERT_TRUE(install().ok());
   auto perms = std::filesystem::status(dir_ / "profile/user.js").permissions();
-  EXPECT_EQ(perms & std::filesystem::perms::all,
-            std::filesystem::perms::owner_all & std::filesystem::perms::all);
+  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms(0644 & ~mask));
 }
 
 TEST_F(InstallUserJSTest, DebugLines) {

@@ -18,6 +18,7 @@
 #include <random>
 
 #include "base/paths.h"
+#include "platform/test_points.h"
 
 namespace velum {
 
@@ -152,6 +153,7 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
 }  // namespace
 
 Status WriteFile(const std::string& path, std::string_view data, FileMode mode) {
+  if (Status t = FileSystemTestPoint("open", path); !t.ok()) return t.error();
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return SystemError("open", path, errno);
   Status st = writeAll(fd, data, path);
@@ -160,6 +162,7 @@ Status WriteFile(const std::string& path, std::string_view data, FileMode mode) 
 }
 
 Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode mode) {
+  if (Status t = FileSystemTestPoint("write", path); !t.ok()) return t.error();
   std::string tmp = path + ".tmp" + randomDigits();
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return SystemError("open", tmp, errno);
@@ -183,6 +186,7 @@ Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode 
 Status MakeDirs(const std::string& path, FileMode mode) {
   if (path.empty()) return {};
   if (IsDirectory(path)) return {};
+  if (Status t = FileSystemTestPoint("mkdir", path); !t.ok()) return t.error();
   std::string parent = DirName(path);
   if (parent != path && parent != "." && parent != "/") {
     Status st = MakeDirs(parent, mode);
@@ -197,6 +201,7 @@ Status MakeDirs(const std::string& path, FileMode mode) {
 }
 
 Status MakeDir(const std::string& path, FileMode mode) {
+  if (Status t = FileSystemTestPoint("mkdir", path); !t.ok()) return t.error();
   if (mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) return SystemError("mkdir", path, errno);
   return {};
 }
@@ -215,7 +220,9 @@ Result<std::vector<std::string>> ListDir(const std::string& path) {
   return names;
 }
 
-Status RemoveAll(const std::string& path) {
+namespace {
+
+Status removeTree(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return {};
@@ -235,7 +242,7 @@ Status RemoveAll(const std::string& path) {
     first = names.error();
   } else {
     for (const auto& name : *names) {
-      Status s = RemoveAll(path + "/" + name);
+      Status s = removeTree(path + "/" + name);
       if (!s.ok() && !first) first = s.error();
     }
   }
@@ -246,7 +253,15 @@ Status RemoveAll(const std::string& path) {
   return {};
 }
 
+}  // namespace
+
+Status RemoveAll(const std::string& path) {
+  if (Status t = FileSystemTestPoint("remove", path); !t.ok()) return t.error();
+  return removeTree(path);
+}
+
 Status RenamePath(const std::string& from, const std::string& to) {
+  if (Status t = FileSystemTestPoint("rename", from); !t.ok()) return t.error();
   if (rename(from.c_str(), to.c_str()) != 0) {
     return Error("rename " + from + " " + to + ": " + SystemReason(errno), errno);
   }
@@ -254,6 +269,7 @@ Status RenamePath(const std::string& from, const std::string& to) {
 }
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Status t = FileSystemTestPoint("rename", from); !t.ok()) return t.error();
 #ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) {
@@ -264,10 +280,14 @@ Status RenameNoReplace(const std::string& from, const std::string& to) {
   if (lstat(to.c_str(), &st) == 0) {
     return Error("rename " + from + " " + to + ": " + SystemReason(EEXIST), EEXIST);
   }
-  return RenamePath(from, to);
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    return Error("rename " + from + " " + to + ": " + SystemReason(errno), errno);
+  }
+  return {};
 }
 
 Result<std::string> MakeTempDir(const std::string& parent) {
+  if (Status t = FileSystemTestPoint("mkdirtemp", parent); !t.ok()) return t.error();
   for (int attempt = 0; attempt < 10000; ++attempt) {
     std::string path = JoinPaths(parent, randomDigits());
     if (mkdir(path.c_str(), 0700) == 0) return path;
@@ -290,7 +310,9 @@ Result<std::string> ReadLink(const std::string& path) {
   return buffer;
 }
 
-Status CopyTree(const std::string& from, const std::string& to) {
+namespace {
+
+Status copyTree(const std::string& from, const std::string& to) {
   struct stat st {};
   if (lstat(from.c_str(), &st) != 0) return SystemError("lstat", from, errno);
   if (S_ISLNK(st.st_mode)) {
@@ -304,7 +326,7 @@ Status CopyTree(const std::string& from, const std::string& to) {
     auto names = ListDir(from);
     if (!names.ok()) return names.error();
     for (const auto& name : *names) {
-      if (Status s = CopyTree(JoinPaths(from, name), JoinPaths(to, name)); !s.ok()) return s;
+      if (Status s = copyTree(JoinPaths(from, name), JoinPaths(to, name)); !s.ok()) return s;
     }
     if (chmod(to.c_str(), st.st_mode & 07777) != 0) return SystemError("chmod", to, errno);
     return {};
@@ -337,6 +359,13 @@ Status CopyTree(const std::string& from, const std::string& to) {
   if (close(out) != 0 && result.ok()) result = SystemError("close", to, errno);
   if (result.ok()) fchmodat(AT_FDCWD, to.c_str(), st.st_mode & 07777, 0);
   return result;
+}
+
+}  // namespace
+
+Status CopyTree(const std::string& from, const std::string& to) {
+  if (Status t = FileSystemTestPoint("copy", to); !t.ok()) return t.error();
+  return copyTree(from, to);
 }
 
 Result<std::string> RealPath(const std::string& path) {

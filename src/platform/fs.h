@@ -1,5 +1,6 @@
 // File-system operations. Errors read like "open PATH: reason" and carry the
-// system's error number (see IsNotFound).
+// system's error number (see IsNotFound). Every operation that changes the
+// file system first passes a test point (platform/test_points.h).
 #pragma once
 
 #include <cstddef>

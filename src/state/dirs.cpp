@@ -31,6 +31,19 @@ std::string CacheDir(std::initializer_list<std::string_view> parts) {
   return under(GetCacheDir(), parts);
 }
 
+Status MakeDataDirs() {
+  // A relative home would put velum's folders wherever it happens to run.
+  if (std::string home = HomeDir(); home.empty() || home[0] != '/') {
+    return Errorf(
+        "no home folder: HOME is not set, empty or not an absolute path (velum keeps its settings "
+        "and cache in it)");
+  }
+  for (const std::string& dir : {GetCacheDir(), GetConfigDir()}) {
+    if (Status made = MakeDirs(dir, 0700); !made.ok()) return made;
+  }
+  return {};
+}
+
 Status ClearWholeCache() {
   return RemoveAll(GetCacheDir());
 }

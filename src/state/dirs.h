@@ -20,6 +20,11 @@ std::string GetCacheDir();
 std::string ConfigDir(std::initializer_list<std::string_view> parts = {});
 std::string CacheDir(std::initializer_list<std::string_view> parts = {});
 
+// Makes the configuration and cache folders (and their parents) when they
+// are missing. Without a home folder (HOME unset, empty or not an absolute
+// path) nothing is made and the error says so.
+Status MakeDataDirs();
+
 // Removes the cache folder with everything in it; a missing one is fine.
 Status ClearWholeCache();
 

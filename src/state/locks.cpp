@@ -1,5 +1,6 @@
 #include "state/locks.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "base/paths.h"
@@ -56,6 +57,19 @@ Result<FileLock> LockProfile(const std::string& profilePath, int level) {
     lic(kBullet, level, "[yellow]Waiting for another velum to finish with profile %s",
         BaseName(profilePath));
   });
+}
+
+Result<std::optional<FileLock>> TryLockProfile(const std::string& profilePath) {
+  std::string path = ProfileLockPath(profilePath);
+  if (Status made = MakeDirs(DirName(path), 0700); !made.ok()) {
+    return Errorf("couldn't create the lock folder: %w", made.error());
+  }
+  // Held elsewhere: the first wait gives up at once.
+  auto lock = FileLock::AcquireWaiting(path, false, nullptr,
+                                       [] { return Status(Error("held", EWOULDBLOCK)); });
+  if (lock.ok()) return std::optional<FileLock>(std::move(*lock));
+  if (lock.error().code() == EWOULDBLOCK) return std::optional<FileLock>();
+  return lock.error();
 }
 
 Result<FileLock> LockCache(bool exclusive) {

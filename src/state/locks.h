@@ -5,6 +5,7 @@
 // a profile, so Firefox never sees them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -24,6 +25,10 @@ std::string CacheLockPath();
 // while another velum holds it. A requested stop ends the wait with an
 // error.
 Result<FileLock> LockProfile(const std::string& profilePath, int level);
+
+// Takes the profile's lock only when no other run holds it; nothing when
+// one does.
+Result<std::optional<FileLock>> TryLockProfile(const std::string& profilePath);
 
 // Takes the cache lock shared (installs, downloads) or alone (clearing),
 // saying so while it waits.

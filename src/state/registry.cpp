@@ -14,7 +14,7 @@ namespace velum {
 
 namespace {
 
-constexpr FileMode kRegistryMode = 0777;
+constexpr FileMode kRegistryMode = 0644;
 
 std::string registryPath() {
   return ConfigDir({"currently.yaml"});

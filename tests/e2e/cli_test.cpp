@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "cli/usage.h"
 #include "support/testing.h"
 
@@ -74,12 +76,19 @@ TEST(CliE2E, CacheClear) {
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "a: b\n");
 }
 
-TEST(CliE2E, NoHomeUsesWorkingFolder) {
-  TempDir cwd;
-  auto r = RunVelum({"version"}, {.cwd = cwd.path(), .env = {{"HOME", ""}}});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(PathExists(cwd / ".config/velum"));
-  EXPECT_TRUE(PathExists(cwd / ".cache/velum"));
+// Without a usable home folder velum stops before making anything, rather
+// than filling the working folder with its own.
+TEST(CliE2E, NoHomeFailsFirst) {
+  for (const char* home : {"", "relative/home"}) {
+    TempDir cwd;
+    auto r = RunVelum({"version"}, {.cwd = cwd.path(), .env = {{"HOME", home}}});
+    EXPECT_EQ(r.status, 1) << home;
+    EXPECT_EQ(r.out, "") << home;
+    EXPECT_NE(r.err.find("no home folder: HOME is not set, empty or not an absolute path"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << home;
+  }
 }
 
 TEST(CliE2E, UncreatableDataFolderStopsAtOnce) {

@@ -1,8 +1,10 @@
 // velum killed at any moment of an installation leaves the user's files
 // whole: currently.yaml is the old or the new file, the profile's old chrome
-// folder survives (as chrome or chrome.bak), a kept copy of the originals
-// (chrome.before-velum, user.js.before-velum) is never partial, and the next
-// run succeeds.
+// folder survives (as chrome or chrome.bak), the kept originals
+// (before-velum) are never partial, and the next run succeeds. The same
+// holds for `restore`, stopped at every change it makes to the file system
+// (through velum's test points) by SIGKILL, SIGTERM, SIGINT or a failure:
+// running it again puts the profile back exactly as it was before velum.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "support/git_server.h"
 #include "support/testing.h"
@@ -93,12 +96,11 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
           << "killed at " << at << "us:\n"
           << registry;
     }
-    if (PathExists(profile + "/chrome.before-velum")) {
-      EXPECT_EQ(ReadTextFile(profile + "/chrome.before-velum/mine.css"), "the user's own")
+    // The kept originals are whole or not there.
+    if (PathExists(profile + "/before-velum")) {
+      EXPECT_EQ(ReadTextFile(profile + "/before-velum/chrome/mine.css"), "the user's own")
           << "killed at " << at << "us: a partial copy of the originals";
-    }
-    if (PathExists(profile + "/user.js.before-velum")) {
-      EXPECT_EQ(ReadTextFile(profile + "/user.js.before-velum"), "// the user's own\n")
+      EXPECT_EQ(ReadTextFile(profile + "/before-velum/user.js"), "// the user's own\n")
           << "killed at " << at << "us: a partial copy of the originals";
     }
     bool inChrome = PathExists(profile + "/chrome/mine.css") &&
@@ -116,6 +118,205 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* big */");
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), newRegistry);
+}
+
+
+// Every entry below a folder with its content, leaving out the temporary
+// entries a killed run leaves (they are removed after an hour).
+std::map<std::string, std::string> profileSnapshot(const std::string& root) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(root)) return out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (rel.starts_with(".velum-tmp-")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_symlink()) {
+      out[rel] = "link:" + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      out[rel + "/"] = "";
+    } else {
+      out[rel] = ReadTextFile(it->path().string());
+    }
+  }
+  return out;
+}
+
+std::string describe(const std::map<std::string, std::string>& tree) {
+  std::string out;
+  for (const auto& [rel, content] : tree) out += rel + " = " + content + "\n";
+  return out;
+}
+
+// How a run is stopped at a test point: a signal, or (0) a failure of the
+// change itself.
+struct Stop {
+  const char* name;
+  int signal;
+};
+const Stop kStops[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"failure", 0}};
+
+class KillPoints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a", "b"}) {
+      std::string t = themes / name;
+      WriteTextFile(t + "/velum.yaml", std::string("name: ") + name +
+                                           "\nuserChrome: c.css\nuser.js: u.js\nassets:\n"
+                                           "  - icons/*\n");
+      WriteTextFile(t + "/c.css", std::string("/* ") + name + " */");
+      WriteTextFile(t + "/u.js", std::string("// ") + name + "\n");
+      WriteTextFile(t + "/icons/x.svg", name);
+    }
+    profile = profiles / "abcd1234.default";
+  }
+
+  // The user's profile before velum: a chrome folder with a link in it,
+  // user.js and the user's own backups of both.
+  void ownProfile() {
+    fs::remove_all(profile);
+    WriteTextFile(profile + "/prefs.js", "");
+    WriteTextFile(profile + "/chrome/userChrome.css", "/* mine */");
+    WriteTextFile(profile + "/chrome/img/x.png", "png");
+    fs::create_symlink("img/x.png", profile + "/chrome/link.png");
+    WriteTextFile(profile + "/chrome.bak/userChrome.css", "/* my older */");
+    WriteTextFile(profile + "/user.js", "// mine\n");
+    WriteTextFile(profile + "/user.js.bak", "// my older\n");
+    WriteTextFile(registryPath(), kRegistry);
+  }
+
+  std::string registryPath() { return home / ".config/velum/currently.yaml"; }
+
+  RunResult velum(const std::vector<std::string>& args) {
+    return RunVelum(args, {.home = home.path()});
+  }
+
+  // The run stopped at its `point`th change below the profiles or the
+  // configuration folder; `reached` tells whether it got that far.
+  RunResult velumStoppedAt(const std::vector<std::string>& args, int point, const Stop& stop,
+                           bool& reached) {
+    std::map<std::string, std::string> env = {
+        {"VELUM_TEST_POINTS_UNDER", profiles.path() + ":" + (home / ".config/velum")}};
+    if (stop.signal != 0) {
+      env["VELUM_TEST_KILL_AT"] = std::to_string(point);
+      env["VELUM_TEST_KILL_SIGNAL"] = std::to_string(stop.signal);
+    } else {
+      env["VELUM_TEST_FAIL_AT"] = std::to_string(point);
+    }
+    RunResult r = RunVelum(args, {.home = home.path(), .env = env});
+    reached = r.err.find("velum test point " + std::to_string(point) + ":") != std::string::npos;
+    return r;
+  }
+
+  std::vector<std::string> use(const char* theme) { return {"use", themes / theme, "-p", profile}; }
+  std::vector<std::string> restore() { return {"restore", "-p", profile}; }
+
+  static constexpr const char* kRegistry = "other.profile: o/x\n";
+  TempDir home, profiles, themes;
+  std::string profile;
+};
+
+// The first installation into a profile stopped anywhere, then either
+// `restore` or the same installation again, another theme and `restore`:
+// the profile ends as it was before velum, byte for byte.
+TEST_F(KillPoints, FirstUseStoppedAnywhereThenRestored) {
+  ownProfile();
+  const auto before = profileSnapshot(profile);
+  for (const Stop& stop : kStops) {
+    int point = 1;
+    for (;; ++point) {
+      ownProfile();
+      bool reached = false;
+      RunResult r = velumStoppedAt(use("a"), point, stop, reached);
+      if (!reached) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        break;
+      }
+      std::string at = std::string(stop.name) + " at " + r.err;
+      if (stop.signal == SIGKILL) EXPECT_EQ(r.status, -1) << at;
+      if (stop.signal == SIGTERM || stop.signal == SIGINT) {
+        EXPECT_EQ(r.status, 128 + stop.signal) << at << r.out;
+      }
+      // The user's own chrome folder is somewhere, whole.
+      bool found = false;
+      for (const char* where : {"/chrome", "/chrome.bak", "/before-velum/chrome"}) {
+        if (PathExists(profile + where + "/userChrome.css") &&
+            ReadTextFile(profile + where + "/userChrome.css") == "/* mine */") {
+          found = true;
+        }
+      }
+      EXPECT_TRUE(found) << at << describe(profileSnapshot(profile));
+
+      if (point % 2 == 0) {
+        // Installed again, then another theme: a later installation never
+        // takes the place of the kept originals.
+        RunResult again = velum(use("a"));
+        ASSERT_EQ(again.status, 0) << at << again.out;
+        EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* a */") << at;
+        ASSERT_EQ(velum(use("b")).status, 0) << at;
+      }
+      RunResult restored = velum(restore());
+      ASSERT_EQ(restored.status, 0) << at << restored.out;
+      EXPECT_EQ(profileSnapshot(profile), before)
+          << at << describe(profileSnapshot(profile)) << restored.out;
+      EXPECT_EQ(ReadTextFile(registryPath()), kRegistry) << at;
+    }
+    EXPECT_GT(point, 10) << stop.name << ": too few points to be the whole installation";
+  }
+}
+
+// `restore` stopped anywhere (a kill, an interrupt, a failed write of
+// currently.yaml or of the profile) and run again puts the profile back
+// exactly as it was before velum; a third run changes nothing.
+TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
+  ownProfile();
+  const auto before = profileSnapshot(profile);
+  ASSERT_EQ(velum(use("a")).status, 0);
+  ASSERT_EQ(velum(use("b")).status, 0);
+  TempDir saved;
+  const std::string installed = saved / "installed";
+  fs::copy(profile, installed, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const std::string installedRegistry = ReadTextFile(registryPath());
+  ASSERT_NE(installedRegistry, kRegistry);
+
+  for (const Stop& stop : kStops) {
+    int point = 1;
+    for (;; ++point) {
+      fs::remove_all(profile);
+      fs::copy(installed, profile, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      WriteTextFile(registryPath(), installedRegistry);
+      bool reached = false;
+      RunResult r = velumStoppedAt(restore(), point, stop, reached);
+      if (!reached) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        break;
+      }
+      std::string at = std::string(stop.name) + " at " + r.err;
+      if (stop.signal == SIGKILL) EXPECT_EQ(r.status, -1) << at;
+
+      RunResult again = velum(restore());
+      ASSERT_EQ(again.status, 0) << at << again.out;
+      EXPECT_EQ(profileSnapshot(profile), before)
+          << at << describe(profileSnapshot(profile)) << again.out;
+      EXPECT_EQ(ReadTextFile(registryPath()), kRegistry) << at;
+
+      RunResult third = velum(restore());
+      EXPECT_EQ(third.status, 0) << at << third.out;
+      EXPECT_NE(StripAnsi(third.out).find("has no velum theme applied"), std::string::npos)
+          << at << third.out;
+      EXPECT_EQ(profileSnapshot(profile), before) << at;
+
+      if (point % 3 == 0) {
+        // A later installation and restore still find the user's own files.
+        ASSERT_EQ(velum(use("a")).status, 0) << at;
+        ASSERT_EQ(velum(restore()).status, 0) << at;
+        EXPECT_EQ(profileSnapshot(profile), before) << at;
+      }
+    }
+    EXPECT_GT(point, 5) << stop.name << ": too few points to be the whole restore";
+  }
 }
 
 }  // namespace

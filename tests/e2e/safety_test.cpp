@@ -117,7 +117,8 @@ TEST_F(SafetyTest, ChecksComeBeforeAnyChange) {
     WriteTextFile(first + "/chrome.bak/old.css", "old");
     WriteTextFile(first + "/user.js.bak", "// old\n");
     std::string second = folder / "bbbbbbbb.second";
-    if (!c.secondWithoutPrefs) WriteTextFile(second + "/prefs.js", "");
+    // Without prefs.js, times.json tells that the folder is a profile.
+    WriteTextFile(second + (c.secondWithoutPrefs ? "/times.json" : "/prefs.js"), "");
     WriteTextFile(second + "/user.js", kOwnUserJS);
     auto before = snapshot(folder.path());
     std::string oldRegistry = "other.profile: o/x\n";
@@ -135,16 +136,16 @@ TEST_F(SafetyTest, OriginalsAreKeptOnceAndRestored) {
   std::string p = ownProfile("abcd1234.default");
   auto before = snapshot(p);
   ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
-  EXPECT_EQ(ReadTextFile(p + "/chrome.before-velum/userChrome.css"), kOwnChrome);
-  EXPECT_EQ(ReadTextFile(p + "/user.js.before-velum"), kOwnUserJS);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome/userChrome.css"), kOwnChrome);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js"), kOwnUserJS);
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* a */");
   auto r = RunVelum({"use", "o/b", "--profiles", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* b */");
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* a */");
   // The second installation did not touch the kept originals.
-  EXPECT_EQ(ReadTextFile(p + "/chrome.before-velum/userChrome.css"), kOwnChrome);
-  EXPECT_EQ(ReadTextFile(p + "/user.js.before-velum"), kOwnUserJS);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome/userChrome.css"), kOwnChrome);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js"), kOwnUserJS);
   for (const auto& [rel, content] : snapshot(p)) {
     EXPECT_FALSE(rel.starts_with(".velum-tmp-")) << rel;
   }
@@ -154,8 +155,7 @@ TEST_F(SafetyTest, OriginalsAreKeptOnceAndRestored) {
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), kOwnChrome);
   EXPECT_EQ(ReadTextFile(p + "/chrome/img/x.png"), "png");
   EXPECT_EQ(ReadTextFile(p + "/user.js"), kOwnUserJS);
-  EXPECT_FALSE(PathExists(p + "/chrome.before-velum"));
-  EXPECT_FALSE(PathExists(p + "/user.js.before-velum"));
+  EXPECT_FALSE(PathExists(p + "/before-velum"));
   // velum's last theme is the backup now.
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* b */");
   EXPECT_EQ(registry(), "");
@@ -185,13 +185,14 @@ TEST_F(SafetyTest, RestoreOfAProfileThatHadNoChrome) {
   std::string p = profiles / "abcd1234.default";
   WriteTextFile(p + "/prefs.js", "");
   ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
-  EXPECT_FALSE(PathExists(p + "/chrome.before-velum"));
+  // Kept: that the profile had nothing.
+  EXPECT_TRUE(fs::is_empty(p + "/before-velum"));
   ASSERT_EQ(RunVelum({"use", "o/b", "--profiles", p}, run()).status, 0);
   auto r = RunVelum({"restore", "-a", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(PathExists(p + "/chrome"));
   EXPECT_FALSE(PathExists(p + "/user.js"));
-  EXPECT_FALSE(PathExists(p + "/chrome.before-velum"));
+  EXPECT_FALSE(PathExists(p + "/before-velum"));
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* b */");
   EXPECT_EQ(registry(), "");
 }
@@ -206,6 +207,57 @@ TEST_F(SafetyTest, RestoreAsksUnderAHeadingOfItsOwn) {
             std::string::npos)
       << r.output;
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), kOwnChrome);
+  EXPECT_EQ(registry(), "");
+}
+
+// Many theme READMEs tell users to rename chrome to chrome.bak: the user's
+// own backups are kept with the other originals and come back too.
+TEST_F(SafetyTest, TheUsersOwnBackupsAreKeptAndPutBack) {
+  std::string p = ownProfile("abcd1234.default");
+  WriteTextFile(p + "/chrome.bak/userChrome.css", "/* my older chrome */");
+  WriteTextFile(p + "/user.js.bak", "// my older prefs\n");
+  auto before = snapshot(p);
+  ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
+  ASSERT_EQ(RunVelum({"use", "o/b", "--profiles", p}, run()).status, 0);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome.bak/userChrome.css"), "/* my older chrome */");
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js.bak"), "// my older prefs\n");
+  auto r = RunVelum({"restore", "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(snapshot(p), before);
+}
+
+// Only velum's own temporary names are swept, and only in a profile that
+// the run changes.
+TEST_F(SafetyTest, LeftoversAreSweptOnlyWhereARunChangesTheProfile) {
+  std::string p = ownProfile("abcd1234.default");
+  auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name : {".velum-tmp-123", ".velum-tmp-mine", ".velum-tmp-77"}) {
+    WriteTextFile(p + "/" + name + "/x", "x");
+    if (std::string(name) != ".velum-tmp-77") fs::last_write_time(p + "/" + name, old);
+  }
+  auto r = RunVelum({"restore", "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(StripAnsi(r.out).find("has no velum theme applied"), std::string::npos) << r.out;
+  EXPECT_TRUE(PathExists(p + "/.velum-tmp-123/x"));
+
+  ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
+  EXPECT_FALSE(PathExists(p + "/.velum-tmp-123"));
+  EXPECT_TRUE(PathExists(p + "/.velum-tmp-mine/x"));
+  EXPECT_TRUE(PathExists(p + "/.velum-tmp-77/x"));
+}
+
+// A profile with a record but nothing kept (installed by a velum that kept
+// nothing): restore forgets the record and leaves the profile's files.
+TEST_F(SafetyTest, RestoreWithNothingKeptMovesNothingAside) {
+  std::string p = ownProfile("abcd1234.default");
+  WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: o/a\n");
+  auto before = snapshot(p);
+  auto r = RunVelum({"restore", "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(StripAnsi(r.out).find("Nothing of profile abcd1234.default's own was kept"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(snapshot(p), before);
   EXPECT_EQ(registry(), "");
 }
 
@@ -294,8 +346,8 @@ TEST_F(SafetyTest, InterruptedRunsPutTheProfileBack) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* big */");
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), kOwnChrome);
-  EXPECT_EQ(ReadTextFile(p + "/chrome.before-velum/userChrome.css"), kOwnChrome);
-  EXPECT_EQ(ReadTextFile(p + "/user.js.before-velum"), kOwnUserJS);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome/userChrome.css"), kOwnChrome);
+  EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js"), kOwnUserJS);
 }
 
 TEST_F(SafetyTest, TwoRunsOnOneProfileAtOnce) {
@@ -308,8 +360,8 @@ TEST_F(SafetyTest, TwoRunsOnOneProfileAtOnce) {
     pid_t second = startVelum({"use", "o/b", "--profiles", p}, run());
     EXPECT_EQ(waitFor(first), 0) << "round " << round;
     EXPECT_EQ(waitFor(second), 0) << "round " << round;
-    EXPECT_EQ(ReadTextFile(p + "/chrome.before-velum/userChrome.css"), kOwnChrome) << round;
-    EXPECT_EQ(ReadTextFile(p + "/user.js.before-velum"), kOwnUserJS) << round;
+    EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome/userChrome.css"), kOwnChrome) << round;
+    EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js"), kOwnUserJS) << round;
     std::string chrome = ReadTextFile(p + "/chrome/userChrome.css");
     std::string backup = ReadTextFile(p + "/chrome.bak/userChrome.css");
     // One ran after the other: the later one's theme is installed and

@@ -11,9 +11,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
+#include "platform/fs.h"
 #include "platform/process.h"
+#include "state/locks.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
@@ -326,6 +329,50 @@ TEST_F(TryTest, InterruptEndsFirefoxAndRemovesTheProfile) {
   expectUsersFilesUntouched(before);
   EXPECT_TRUE(StripAnsi(ReadTextFile(outFile)).ends_with("• Removing the throw-away profile\n"))
       << ReadTextFile(outFile);
+}
+
+// A run killed while its throw-away profile exists leaves the profile
+// behind; a later run removes it once it is an hour old, unless a live
+// velum holds it or it was kept on purpose.
+TEST_F(TryTest, LeftoverProfilesOfKilledRunsAreRemovedLater) {
+  auto leftovers = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.path())) names.insert(e.path().string());
+    return names;
+  };
+  const RunOptions killedAtFirstWrite =
+      run({{"VELUM_TEST_KILL_AT", "1"}, {"VELUM_TEST_POINTS_UNDER", tmp.path()}});
+  auto killed = RunVelum({"try", "owner/dusk", "dawn"}, killedAtFirstWrite);
+  ASSERT_EQ(killed.status, -1) << killed.out << killed.err;
+  ASSERT_EQ(leftovers().size(), 1u);
+  const std::string old = *leftovers().begin();
+  killed = RunVelum({"try", "owner/dusk", "dawn"}, killedAtFirstWrite);
+  ASSERT_EQ(killed.status, -1) << killed.out << killed.err;
+  auto two = leftovers();
+  two.erase(old);
+  const std::string young = *two.begin();
+
+  ASSERT_EQ(RunVelum({"try", "--keep", "owner/dusk", "dawn"}, run()).status, 0);
+  const std::string kept = startedProfile();
+  // Held by a velum that is still running (here: this test).
+  const std::string held = tmp / "velum.try-held01";
+  WriteTextFile(held + "/prefs.js", "");
+  ScopedEnv homeEnv("HOME", home.path());
+  auto lock = FileLock::Acquire(ProfileLockPath(held));
+  ASSERT_TRUE(lock.ok());
+
+  const auto hourAndMore = fs::file_time_type::clock::now() - std::chrono::minutes(61);
+  for (const std::string& path : {old, kept, held}) fs::last_write_time(path, hourAndMore);
+  const std::string oldLock = ProfileLockPath(old);
+  ASSERT_TRUE(PathExists(oldLock));
+
+  auto r = RunVelum({"try", "owner/dusk", "dawn"}, run());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_FALSE(PathExists(old));
+  EXPECT_FALSE(PathExists(oldLock));
+  EXPECT_TRUE(PathExists(young + "/prefs.js"));
+  EXPECT_TRUE(PathExists(kept + "/chrome/userChrome.css"));
+  EXPECT_TRUE(PathExists(held + "/prefs.js"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace velum {
 namespace {
 
 using namespace velum::testing;
+namespace fs = std::filesystem;
 
 const char* kDuskManifest = R"(name: Dusk
 by: nightowl
@@ -99,9 +100,74 @@ TEST_F(UseTest, OneProfileFromStartToEnd) {
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
             "abcd1234.default-release: owner/dusk\n");
   EXPECT_TRUE(PathExists(home / ".cache/velum/dusk/_/velum.yaml"));
-  struct stat st {};
-  ASSERT_EQ(stat((p + "/chrome").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Data files and folders, as the file-creation mask allows.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct Mode {
+    std::string path;
+    mode_t mode;
+  } modes[] = {
+      {p + "/chrome", 0755},
+      {p + "/chrome/icons/sub", 0755},
+      {p + "/chrome/userChrome.css", 0644},
+      {p + "/chrome/icons/a.svg", 0644},
+      {p + "/user.js", 0644},
+      {home / ".config/velum/currently.yaml", 0644},
+  };
+  for (const Mode& m : modes) {
+    struct stat st {};
+    ASSERT_EQ(stat(m.path.c_str(), &st), 0) << m.path;
+    EXPECT_EQ(st.st_mode & 0777, m.mode & ~mask) << m.path;
+  }
+}
+
+// A folder named with --profiles must look like a Firefox profile before
+// velum writes into it.
+TEST_F(UseTest, AFolderThatIsNoProfileIsRefused) {
+  TempDir somewhere;
+  WriteTextFile(somewhere / "notes.txt", "mine");
+  for (const std::string& named :
+       {somewhere.path(), "../" + fs::path(somewhere.path()).filename().string()}) {
+    auto r = RunVelum({"use", "owner/dusk", "--profiles", named, "--profiles-dir",
+                       profiles.path()},
+                      run());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(StripAnsi(r.out).find("doesn't look like a Firefox profile folder"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(PathExists(somewhere / "chrome"));
+    EXPECT_FALSE(PathExists(somewhere / "before-velum"));
+  }
+  // times.json alone is enough.
+  WriteTextFile(somewhere / "times.json", "{}");
+  auto r = RunVelum({"use", "owner/dusk", "--profiles", somewhere.path()}, run());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(somewhere / "chrome/userChrome.css"), "/* main chrome */\n");
+}
+
+// An asset deeper than the system's path limit cannot be copied: it is
+// skipped, and the skip is said.
+TEST_F(UseTest, AssetsBeyondThePathLimitAreSkippedAndSaid) {
+  TempDir themes;
+  std::string theme = themes / "deep";
+  WriteTextFile(theme + "/velum.yaml", "name: deep\nuserChrome: c.css\nassets:\n  - icons/**\n");
+  WriteTextFile(theme + "/c.css", "/* deep */");
+  WriteTextFile(theme + "/icons/a.svg", "a");
+  // Twenty folders of 250 characters: more than the 4096 of a path.
+  std::string name(250, 'd');
+  auto made = RunShell("cd icons && for i in $(seq 20); do mkdir " + name + " && cd " + name +
+                           " || exit 1; done && echo deep > far.svg",
+                       theme);
+  ASSERT_EQ(made.status, 0) << made.out;
+  std::string p = profile("abcd1234.default");
+  auto r = RunVelum({"use", theme, "--profiles", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("is deeper than the system's path limit: skipped"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/icons/a.svg"), "a");
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* deep */");
+  // The deep tree is not the test's to leave behind in pieces.
+  RunShell("rm -rf icons", theme);
 }
 
 TEST_F(UseTest, SeveralProfilesGetHeadingsAndDeeperSteps) {
@@ -427,9 +493,17 @@ TEST(InitE2E, SkeletonFromTheGitRemote) {
 
   std::string plain = dir / "plain-folder";
   WriteTextFile(plain + "/velum.yaml", "old");
-  auto p = RunVelum(
-      {"init"},
-      {.home = dir.path(), .cwd = plain, .env = {{"GIT_CEILING_DIRECTORIES", dir.path()}}});
+  RunOptions inPlain{
+      .home = dir.path(), .cwd = plain, .env = {{"GIT_CEILING_DIRECTORIES", dir.path()}}};
+  // An existing manifest is never replaced.
+  auto refused = RunVelum({"init"}, inPlain);
+  EXPECT_EQ(refused.status, 1) << refused.out;
+  EXPECT_NE(StripAnsi(refused.out).find("velum.yaml exists already"), std::string::npos)
+      << refused.out;
+  EXPECT_EQ(ReadTextFile(plain + "/velum.yaml"), "old");
+  fs::remove(plain + "/velum.yaml");
+
+  auto p = RunVelum({"init"}, inPlain);
   ASSERT_EQ(p.status, 0);
   EXPECT_NE(
       p.out.find(
