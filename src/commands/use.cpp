@@ -107,6 +107,8 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   };
 
   lic(kBullet, step, "Backing up the chrome/ folder");
+  // What killed runs left in this profile goes now that it is changed.
+  SweepStale(path, kProfileTemporaryPrefix);
   // The first installation into a profile keeps the user's own files once,
   // as one unit. A throw-away profile (nothing recorded) has nothing of the
   // user's to keep.
@@ -180,7 +182,6 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     for (size_t i = from; i < staged.size(); ++i) (void)DiscardStaging(staged[i]);
   };
   for (const auto& path : paths) {
-    SweepStale(path, kProfileTemporaryPrefix);
     Status checked = CheckHooks(in.manifest, FirefoxProfileFromPath(path));
     Result<StagedInstall> one = Error("not staged");
     if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);

@@ -239,6 +239,11 @@ TEST_F(SafetyTest, LeftoversAreSweptOnlyWhereARunChangesTheProfile) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(StripAnsi(r.out).find("has no velum theme applied"), std::string::npos) << r.out;
   EXPECT_TRUE(PathExists(p + "/.velum-tmp-123/x"));
+  // An installation that fails its checks changes nothing, leftovers
+  // included.
+  git.Commit("o/broken", {{"velum.yaml", "name: broken\nuserChrome: gone.css\n"}});
+  EXPECT_EQ(RunVelum({"use", "o/broken", "--profiles", p}, run()).status, 1);
+  EXPECT_TRUE(PathExists(p + "/.velum-tmp-123/x"));
 
   ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
   EXPECT_FALSE(PathExists(p + "/.velum-tmp-123"));

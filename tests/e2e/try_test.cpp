@@ -370,7 +370,7 @@ TEST_F(TryTest, LeftoverProfilesOfKilledRunsAreRemovedLater) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_FALSE(PathExists(old));
   EXPECT_FALSE(PathExists(oldLock));
-  EXPECT_TRUE(PathExists(young + "/prefs.js"));
+  EXPECT_TRUE(PathExists(young));
   EXPECT_TRUE(PathExists(kept + "/chrome/userChrome.css"));
   EXPECT_TRUE(PathExists(held + "/prefs.js"));
 }

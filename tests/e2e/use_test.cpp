@@ -140,9 +140,9 @@ TEST_F(UseTest, AFolderThatIsNoProfileIsRefused) {
   }
   // times.json alone is enough.
   WriteTextFile(somewhere / "times.json", "{}");
-  auto r = RunVelum({"use", "owner/dusk", "--profiles", somewhere.path()}, run());
+  auto r = RunVelum({"use", "owner/dusk", "dark", "--profiles", somewhere.path()}, run());
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(ReadTextFile(somewhere / "chrome/userChrome.css"), "/* main chrome */\n");
+  EXPECT_EQ(ReadTextFile(somewhere / "chrome/userChrome.css"), "/* dark chrome */\n");
 }
 
 // An asset deeper than the system's path limit cannot be copied: it is
