@@ -41,7 +41,7 @@ TEST_F(RegistryFile, ReadingCreatesAnEmptyFile) {
   struct stat st {};
   ASSERT_EQ(stat(file().c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);  // a data file
 }
 
 TEST_F(RegistryFile, RecordingAddsAndReplacesEntries) {
@@ -49,7 +49,7 @@ TEST_F(RegistryFile, RecordingAddsAndReplacesEntries) {
   EXPECT_EQ(ReadTextFile(file()), "abcd1234.default: blue\n");
   struct stat st {};
   ASSERT_EQ(stat(file().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);  // a data file
 
   ASSERT_TRUE(RegisterCurrentTheme("abcd1234.default", "blue-dark").ok());
   ASSERT_TRUE(RegisterCurrentTheme("efgh5678.work", "https://example.com/t.zip").ok());
