@@ -268,8 +268,9 @@ TEST_F(KillPoints, FirstUseStoppedAnywhereThenRestored) {
 }
 
 // `restore` stopped anywhere (a kill, an interrupt, a failed write of
-// currently.yaml or of the profile) and run again puts the profile back
-// exactly as it was before velum; a third run changes nothing.
+// currently.yaml or of the profile) and run again, or followed by an
+// installation and then run again, puts the profile back exactly as it was
+// before velum; a third run changes nothing.
 TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
   ownProfile();
   const auto before = profileSnapshot(profile);
@@ -296,6 +297,13 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
       std::string at = std::string(stop.name) + " at " + r.err;
       if (stop.signal == SIGKILL) EXPECT_EQ(r.status, -1) << at;
 
+      if (point % 2 == 1) {
+        // An installation right after the stopped restore: the user's
+        // files stay kept, and the next restore brings them back.
+        RunResult used = velum(use("a"));
+        ASSERT_EQ(used.status, 0) << at << used.out;
+        EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* a */") << at;
+      }
       RunResult again = velum(restore());
       ASSERT_EQ(again.status, 0) << at << again.out;
       EXPECT_EQ(profileSnapshot(profile), before)
@@ -308,7 +316,7 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
           << at << third.out;
       EXPECT_EQ(profileSnapshot(profile), before) << at;
 
-      if (point % 3 == 0) {
+      if (point % 4 == 0) {
         // A later installation and restore still find the user's own files.
         ASSERT_EQ(velum(use("a")).status, 0) << at;
         ASSERT_EQ(velum(restore()).status, 0) << at;
