@@ -33,7 +33,7 @@ std::string CacheDir(std::initializer_list<std::string_view> parts) {
 
 Status MakeDataDirs() {
   // A relative home would put velum's folders wherever it happens to run.
-  if (std::string home = HomeDir(); home.empty() || home[0] != '/') {
+  if (std::string home = HomeDir(); !IsAbsolutePath(home)) {
     return Errorf(
         "no home folder: HOME is not set, empty or not an absolute path (velum keeps its settings "
         "and cache in it)");

@@ -25,5 +25,19 @@ TEST(DataDirs, NoHomeMeansWorkingFolder) {
   EXPECT_EQ(GetCacheDir(), ".cache/velum");
 }
 
+TEST(DataDirs, MadeOnlyUnderAnAbsoluteHome) {
+  for (const char* bad : {"", "relative/home"}) {
+    ScopedEnv home("HOME", bad);
+    Status made = MakeDataDirs();
+    ASSERT_FALSE(made.ok()) << bad;
+    EXPECT_TRUE(made.error().text().starts_with("no home folder")) << made.error().text();
+  }
+  testing::TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  ASSERT_TRUE(MakeDataDirs().ok());
+  EXPECT_TRUE(testing::PathExists(dir / ".config/velum"));
+  EXPECT_TRUE(testing::PathExists(dir / ".cache/velum"));
+}
+
 }  // namespace
 }  // namespace velum
