@@ -46,8 +46,7 @@ Status restoreProfile(const std::string& path, int level) {
   }
   if (isRecorded) {
     if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {
-      return Errorf("while forgetting current theme for profile %q: %w", BaseName(path),
-                    s.error());
+      return Errorf("while forgetting current theme for profile %q: %w", BaseName(path), s.error());
     }
   }
   if (Status s = FinishPuttingBack(path); !s.ok()) {

@@ -100,9 +100,10 @@ Status CheckProfileFolder(const std::string& path) {
     auto found = StatPath(JoinPaths(path, mark));
     if (found.ok() && *found == FileKind::File) return {};
   }
-  return Errorf("%s doesn't look like a Firefox profile folder: it has neither prefs.js nor "
-                "times.json",
-                path);
+  return Errorf(
+      "%s doesn't look like a Firefox profile folder: it has neither prefs.js nor "
+      "times.json",
+      path);
 }
 
 Error NoProfileFound(const std::string& osName, const std::optional<std::string>& profilesDir) {

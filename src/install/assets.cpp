@@ -95,8 +95,9 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   for (const auto& path : *paths) {
     auto kind = StatPath(path);
     if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
-      WriteErr(VisibleText(Sprintf("asset %q is deeper than the system's path limit: skipped", path)) +
-               "\n");
+      WriteErr(
+          VisibleText(Sprintf("asset %q is deeper than the system's path limit: skipped", path)) +
+          "\n");
       continue;
     }
     if (!kind.ok()) return Errorf("couldn't check file %s: %w", path, kind.error());

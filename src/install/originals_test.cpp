@@ -50,10 +50,8 @@ TEST(KeptOriginals, KeptAsOneUnitAndPutBackExactly) {
     std::string name;
     bool chrome, userJS, backups;
   } cases[] = {
-      {"everything", true, true, true},
-      {"no backups of the user's", true, true, false},
-      {"only backups", false, false, true},
-      {"only chrome", true, false, false},
+      {"everything", true, true, true},     {"no backups of the user's", true, true, false},
+      {"only backups", false, false, true}, {"only chrome", true, false, false},
       {"nothing", false, false, false},
   };
   for (const Case& c : cases) {
@@ -86,7 +84,8 @@ TEST(KeptOriginals, KeptAsOneUnitAndPutBackExactly) {
 
     ASSERT_TRUE(restore(p).ok()) << c.name;
     auto after = snapshot(p);
-    for (const auto& [rel, content] : before) EXPECT_EQ(after[rel], content) << c.name << " " << rel;
+    for (const auto& [rel, content] : before)
+      EXPECT_EQ(after[rel], content) << c.name << " " << rel;
     // The last theme is the backup where the user had none.
     if (!c.backups) {
       EXPECT_EQ(after["chrome.bak/userChrome.css"], "b") << c.name;

@@ -51,8 +51,8 @@ bool counted(const Plan& p, const std::string& path) {
 }
 
 void say(long n, std::string_view op, const std::string& path) {
-  std::string line = "velum test point " + std::to_string(n) + ": " + std::string(op) + " " +
-                     path + "\n";
+  std::string line =
+      "velum test point " + std::to_string(n) + ": " + std::string(op) + " " + path + "\n";
   (void)!write(STDERR_FILENO, line.data(), line.size());
 }
 

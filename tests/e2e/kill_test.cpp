@@ -120,7 +120,6 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), newRegistry);
 }
 
-
 // Every entry below a folder with its content, leaving out the temporary
 // entries a killed run leaves (they are removed after an hour).
 std::map<std::string, std::string> profileSnapshot(const std::string& root) {
@@ -156,7 +155,8 @@ struct Stop {
   const char* name;
   int signal;
 };
-const Stop kStops[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"failure", 0}};
+const Stop kStops[] = {
+    {"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"failure", 0}};
 
 class KillPoints : public ::testing::Test {
  protected:

@@ -128,8 +128,7 @@ TEST_F(UseTest, AFolderThatIsNoProfileIsRefused) {
   WriteTextFile(somewhere / "notes.txt", "mine");
   for (const std::string& named :
        {somewhere.path(), "../" + fs::path(somewhere.path()).filename().string()}) {
-    auto r = RunVelum({"use", "owner/dusk", "--profiles", named, "--profiles-dir",
-                       profiles.path()},
+    auto r = RunVelum({"use", "owner/dusk", "--profiles", named, "--profiles-dir", profiles.path()},
                       run());
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(StripAnsi(r.out).find("doesn't look like a Firefox profile folder"),
