@@ -359,11 +359,14 @@ TEST_F(UseTest, ReapplyRefreshesAShorthandTheme) {
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* updated */\n");
 }
 
-TEST_F(UseTest, ReapplyWithoutRecordsFails) {
+// A home where velum never installed anything: nothing to reapply, which is
+// no failure, and nothing is written.
+TEST_F(UseTest, ReapplyWithoutRecordsHasNothingToDo) {
   auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(StripAnsi(r.out).find("• while reading current themes list\n"), std::string::npos)
-      << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(StripAnsi(r.out),
+            "• Nothing to reapply: velum has not installed a theme into any profile yet.\n");
+  EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml"));
 }
 
 // Every file below a folder, relative to it, with its content.
