@@ -35,7 +35,7 @@ TEST(ChooseVariant, WithoutATerminal) {
     std::string out = cap.Stdout();
     ASSERT_FALSE(none.ok());
     EXPECT_THAT(none.error().text(), HasSubstr("no variant chosen"));
-    EXPECT_THAT(none.error().text(), HasSubstr("(one of dark, light, x\\x1b[2J)"));
+    EXPECT_THAT(none.error().text(), HasSubstr("(one of dark, light, x\\e[2J)"));
     EXPECT_EQ(out, "");
   }
   m.DefaultVariant = "light";
@@ -47,7 +47,7 @@ TEST(ChooseVariant, WithoutATerminal) {
     EXPECT_EQ(chosen->name, "light");
     EXPECT_FALSE(chosen->noneChosen);
     EXPECT_THAT(out, HasSubstr("Installing the default variant light (the others: dark, "
-                               "x\\x1b[2J)\n"));
+                               "x\\e[2J)\n"));
   }
   auto plain = chooseVariant(Options{}, Manifest{}, 0);
   ASSERT_TRUE(plain.ok());
