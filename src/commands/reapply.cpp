@@ -44,7 +44,7 @@ Status RunCommandReapply(const Options& options) {
   if (!recorded.ok()) return recorded.error();
   // A home where velum never installed anything: nothing to do is no
   // failure.
-  if (!recorded->has_value() || (*recorded)->empty()) {
+  if (!recorded->has_value()) {
     lic(kBullet, 0, "Nothing to reapply: velum has not installed a theme into any profile yet.");
     return {};
   }
@@ -65,6 +65,7 @@ Status RunCommandReapply(const Options& options) {
       continue;
     }
     const ThemeRecord& record = found->second;
+    warnAboutHandEdits(path, record);
     if (record.variant.empty()) {
       lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", VisibleText(record.theme),
           profile.String());
@@ -72,7 +73,6 @@ Status RunCommandReapply(const Options& options) {
       lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] (variant [bold]%s[reset]) to profile %s",
           VisibleText(record.theme), VisibleText(record.variant), profile.String());
     }
-    warnAboutHandEdits(path, record);
     // The variant chosen when the theme was installed is installed again;
     // a record without one (as earlier versions wrote) asks again.
     std::vector<std::string> args = {"use", record.theme};

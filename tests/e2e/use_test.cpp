@@ -97,7 +97,7 @@ TEST_F(UseTest, OneProfileFromStartToEnd) {
             "// theme prefs\n\nuser_pref(\"browser.x\", 3);\n"
             "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);");
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default-release: owner/dusk\n");
+            "abcd1234.default-release:\n  theme: owner/dusk\n  variant: dark\n");
   EXPECT_TRUE(PathExists(home / ".cache/velum/dusk/_/velum.yaml"));
   struct stat st {};
   ASSERT_EQ(stat((p + "/chrome").c_str(), &st), 0);
@@ -123,7 +123,8 @@ TEST_F(UseTest, SeveralProfilesGetHeadingsAndDeeperSteps) {
             std::string::npos)
       << out;
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "aaaaaaaa.one: owner/dusk\nbbbbbbbb.two: owner/dusk\n");
+            "aaaaaaaa.one:\n  theme: owner/dusk\n  variant: dark\n"
+            "bbbbbbbb.two:\n  theme: owner/dusk\n  variant: dark\n");
 }
 
 TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
@@ -261,7 +262,7 @@ TEST_F(UseTest, PromptsChooseProfilesVariantAndRunHooks) {
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "c");
   EXPECT_FALSE(PathExists(profiles / "bbbbbbbb.other/chrome"));
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default: owner/hooked\n");
+            "abcd1234.default:\n  theme: owner/hooked\n  variant: red\n");
 }
 
 TEST_F(UseTest, NothingSelectedEndsQuietly) {
