@@ -106,9 +106,7 @@ void showRemote(const InstallRecord& installed, bool offline,
   } else if (now == installed.commit) {
     lic(kBullet, level, "Up to date with its remote");
   } else {
-    lic(kBullet, level,
-        "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there (velum reapply "
-        "installs it)",
+    lic(kBullet, level, "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there",
         where, shortCommit(now));
   }
 }
