@@ -99,15 +99,15 @@ void showRemote(const InstallRecord& installed, bool offline,
     return;
   }
   std::string now = CommitInListing(*listing->second, installed.branch);
-  std::string where = installed.branch.empty() ? "its default branch"
-                                               : "branch " + VisibleText(installed.branch);
+  std::string where =
+      installed.branch.empty() ? "its default branch" : "branch " + VisibleText(installed.branch);
   if (now.empty()) {
     lic(kBullet, level, "[yellow]The remote no longer has %s", where);
   } else if (now == installed.commit) {
     lic(kBullet, level, "Up to date with its remote");
   } else {
-    lic(kBullet, level, "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there",
-        where, shortCommit(now));
+    lic(kBullet, level, "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there", where,
+        shortCommit(now));
   }
 }
 

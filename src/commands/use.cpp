@@ -322,11 +322,10 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   // from anywhere.
   const std::string recordedName = resolved.kind == kKindLocal ? resolved.address : themeName;
   const auto& paths = targets->paths;
-  const CopyOrigin origin = resolved.kind == kKindLocal
-                                ? CopyOrigin{.address = resolved.address}
-                                : OriginOfCopy(M2.DownloadedTo, M2.DownloadAt.empty()
-                                                                    ? resolved.address
-                                                                    : M2.DownloadAt);
+  const CopyOrigin origin =
+      resolved.kind == kKindLocal
+          ? CopyOrigin{.address = resolved.address}
+          : OriginOfCopy(M2.DownloadedTo, M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt);
   Installation in{.manifest = M2,
                   .variant = R,
                   .themeName = recordedName,

@@ -14,8 +14,7 @@ namespace {
 
 // The names, each made safe to show, separated by commas.
 std::string shownNames(const std::vector<std::string>& names) {
-  return Join(velum::apply([](const std::string& name) { return VisibleText(name); }, names),
-              ", ");
+  return Join(velum::apply([](const std::string& name) { return VisibleText(name); }, names), ", ");
 }
 
 }  // namespace

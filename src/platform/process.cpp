@@ -258,7 +258,6 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   return result;
 }
 
-
 std::vector<ProcessResult> RunProcesses(const std::vector<ProcessSpec>& specs) {
   struct Child {
     pid_t pid = 0;

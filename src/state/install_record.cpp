@@ -35,7 +35,8 @@ constexpr std::pair<std::string_view, std::string InstallRecord::*> kFields[] = 
 std::string EncodeInstallRecord(const InstallRecord& record) {
   std::vector<YamlEntry> entries;
   for (const auto& [key, field] : kFields) {
-    if (!(record.*field).empty()) entries.push_back({.key = std::string(key), .text = record.*field});
+    if (!(record.*field).empty())
+      entries.push_back({.key = std::string(key), .text = record.*field});
   }
   YamlEntry files{.key = "files", .nested = true};
   files.mapping.assign(record.files.begin(), record.files.end());

@@ -186,9 +186,9 @@ TEST(EncodeRecords, OneLineWithoutAVariantAMappingWithOne) {
             "  variant: \"2048\"\n");
   EXPECT_EQ(DecodeRecords(text), r);
   EXPECT_EQ(ParseRecords(text), r);
-  EXPECT_EQ(DecodeRegistry(text), (Registry{{"abcd1234.default", "lepton"},
-                                            {"efgh5678.work", "owner/dusk"},
-                                            {"x", "a: b"}}));
+  EXPECT_EQ(
+      DecodeRegistry(text),
+      (Registry{{"abcd1234.default", "lepton"}, {"efgh5678.work", "owner/dusk"}, {"x", "a: b"}}));
   EXPECT_EQ(DecodeRecords("abcd1234.default: lepton\n"),
             (ThemeRecords{{"abcd1234.default", {.theme = "lepton"}}}));
   // A mapping without a theme is no record.

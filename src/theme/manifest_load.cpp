@@ -261,7 +261,8 @@ ManifestLoad LoadManifestText(std::string text, const std::string& path) {
     variant.Name = key;
   }
   if (!m.DefaultVariant.empty() && !m.Variants.contains(m.DefaultVariant)) {
-    out.error = Errorf("the default variant %q is not one of the theme's variants", m.DefaultVariant);
+    out.error =
+        Errorf("the default variant %q is not one of the theme's variants", m.DefaultVariant);
     return out;
   }
   m.CurrentVariantName = std::string(kNoVariant);

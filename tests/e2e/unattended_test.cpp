@@ -37,12 +37,11 @@ class UnattendedTest : public ::testing::Test {
                                     "name: nodefault\nuserChrome: c.css\n"
                                     "variants:\n  zeta: {}\n  alpha: {}\n"},
                                    {"c.css", "c"}});
-    git.Commit("owner/hooked",
-               {{"velum.yaml",
-                 "name: hooked\nuserChrome: c.css\n"
-                 "run:\n  before: touch {{{profile_path}}}/before-ran\n"
-                 "  after: touch {{{profile_path}}}/after-ran\n"},
-                {"c.css", "c"}});
+    git.Commit("owner/hooked", {{"velum.yaml",
+                                 "name: hooked\nuserChrome: c.css\n"
+                                 "run:\n  before: touch {{{profile_path}}}/before-ran\n"
+                                 "  after: touch {{{profile_path}}}/after-ran\n"},
+                                {"c.css", "c"}});
     p = profile("abcd1234.default");
   }
 
@@ -74,8 +73,8 @@ TEST_F(UnattendedTest, EveryChoiceWithoutATerminal) {
                         "--profiles=PATHS or choose all of them with --all-profiles (-a)\n"));
   EXPECT_FALSE(PathExists(p + "/chrome"));
 
-  auto noDefault = RunVelum({"use", "owner/nodefault", "-a", "--profiles-dir", profiles.path()},
-                            run());
+  auto noDefault =
+      RunVelum({"use", "owner/nodefault", "-a", "--profiles-dir", profiles.path()}, run());
   EXPECT_EQ(noDefault.status, 1) << noDefault.out;
   std::string out = StripAnsi(noDefault.out);
   EXPECT_THAT(out, HasSubstr("• no variant chosen\n"));
@@ -93,8 +92,8 @@ TEST_F(UnattendedTest, EveryChoiceWithoutATerminal) {
   EXPECT_FALSE(PathExists(p + "/after-ran"));
   EXPECT_EQ(chrome(), "c");
 
-  auto byDefault = RunVelum({"use", "owner/shades", "-a", "--profiles-dir", profiles.path()},
-                            run());
+  auto byDefault =
+      RunVelum({"use", "owner/shades", "-a", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(byDefault.status, 0) << byDefault.out;
   EXPECT_THAT(StripAnsi(byDefault.out),
               HasSubstr("• Installing the default variant light (the others: dark, night)\n"));
