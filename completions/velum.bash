@@ -157,7 +157,7 @@ _velum() {
     if [[ $cur == -* ]]; then
         local options="--help -h"
         [[ $command == version ]] ||
-            options="--all-profiles -a --profiles= -p --profiles-dir= --skip-manifest-source --keep $options"
+            options="--all-profiles -a --profiles= -p --profiles-dir= --skip-manifest-source --keep --offline $options"
         local opt
         for opt in $options; do
             [[ $opt == "$cur"* ]] && COMPREPLY+=("$opt")
@@ -167,7 +167,7 @@ _velum() {
     fi
 
     case ${#positionals[@]}:$command in
-        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nlist\nversion' ;;
+        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nstatus\nlist\nversion' ;;
         1:use | 1:try | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
         1:cache) _velum_reply "$cur" "" <<<clear ;;
         1:version) _velum_reply "$cur" "" <<<$'major\nminor\npatch' ;;

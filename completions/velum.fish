@@ -109,6 +109,7 @@ complete -c velum -n __velum_no_command -a cache -d 'Remove the cache (cache cle
 complete -c velum -n __velum_no_command -a init -d 'Write a velum.yaml skeleton'
 complete -c velum -n __velum_no_command -a reapply -d "Install every profile's recorded theme again"
 complete -c velum -n __velum_no_command -a restore -d 'Put profiles back as they were before velum'
+complete -c velum -n __velum_no_command -a status -d 'Show what velum installed into each profile'
 complete -c velum -n __velum_no_command -a list -d 'Show the themes of the catalog'
 complete -c velum -n __velum_no_command -a version -d 'Print the version or one of its numbers'
 
@@ -122,4 +123,5 @@ complete -c velum -n $options_allowed -s p -l profiles -x -a '(__velum_profiles)
 complete -c velum -n $options_allowed -l profiles-dir -x -a '(__fish_complete_directories)' -d 'Directory that contains profile directories'
 complete -c velum -n $options_allowed -l skip-manifest-source -d "Don't ask to show the manifest source"
 complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made and print its path'
+complete -c velum -n $options_allowed -l offline -d "Don't ask the remotes whether they moved (status)"
 complete -c velum -s h -l help -d 'Show the usage text'

@@ -5,8 +5,9 @@
 #   tools/firefox-check.sh [NAME[:VARIANT]...]
 #
 # Without names every catalog entry is checked except those marked
-# `unsupported`. An entry with variants is checked with its first variant unless
-# one is named. For each theme it prints whether velum installed it, whether
+# `unsupported`. An entry with variants is checked with the variant velum
+# takes without a terminal (its `default variant`) unless one is named: velum
+# runs as a script would, `velum use NAME -a` with standard input on /dev/null. For each theme it prints whether velum installed it, whether
 # Firefox drew something other than the stock look (compared with a screenshot
 # of an untouched profile) and the screenshot's path.
 #
@@ -226,11 +227,9 @@ differing_pixels() {
   compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{printf "%d", $1}'
 }
 
-# first_variant FILE: the first variant name declared in a catalog manifest.
-first_variant() {
-  awk '/^variants:/ { in_v = 1; next }
-       in_v && /^[^ #]/ { exit }
-       in_v && /^  [^ #][^:]*:/ { sub(/^  /, ""); sub(/:.*/, ""); gsub(/"/, ""); print; exit }' "$1"
+# default_variant FILE: the default variant a catalog manifest names, if any.
+default_variant() {
+  sed -n 's/^default variant: *"\{0,1\}\([^"]*\)"\{0,1\} *$/\1/p' "$1" | head -n 1
 }
 
 # --- the stock look ----------------------------------------------------------
@@ -266,7 +265,8 @@ for entry in "${entries[@]}"; do
     failed=1
     continue
   fi
-  [ -n "$variant" ] || variant=$(first_variant "$manifest")
+  named=$variant
+  [ -n "$variant" ] || variant=$(default_variant "$manifest")
   dir="$WORK/themes/$name${variant:+-$variant}"
   home="$dir/home"
   profile="$dir/profiles/velumchk.default"
@@ -277,7 +277,7 @@ for entry in "${entries[@]}"; do
   installed=no drawn=no
   if new_profile "$profile"; then
     args=(use "$name")
-    [ -n "$variant" ] && args+=("$variant")
+    [ -n "$named" ] && args+=("$named")
     args+=(-a --profiles-dir "$dir/profiles" --skip-manifest-source)
     HOME="$home" GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0="url.git://127.0.0.1:$PORT/.insteadOf" \
       GIT_CONFIG_VALUE_0=https://github.com/ GIT_TERMINAL_PROMPT=0 \
@@ -304,7 +304,7 @@ try_check() {
   name=${entry%%:*}
   variant=
   [[ $entry == *:* ]] && variant=${entry#*:}
-  [ -n "$variant" ] || variant=$(first_variant "catalog/$name.yaml")
+  # Without a variant named, try takes the default one, as use does.
   dir="$WORK/try"
   rm -rf "$dir"
   mkdir -p "$dir/home" "$dir/tmp" "$dir/bin"

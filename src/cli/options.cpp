@@ -67,12 +67,13 @@ bool asksForHelp(const std::vector<std::string>& args) {
 Options emptyOptions() {
   Options o;
   for (const char* command : {"use", "try", "get", "cache", "clear", "init", "reapply", "restore",
-                              "list", "version"}) {
+                              "status", "list", "version"}) {
     o.values[command] = false;
   }
   o.values["--all-profiles"] = false;
   o.values["--skip-manifest-source"] = false;
   o.values["--keep"] = false;
+  o.values["--offline"] = false;
   o.values["--profiles"] = std::monostate{};
   o.values["--profiles-dir"] = std::monostate{};
   for (const char* name : kPositionals) o.values[name] = std::monostate{};

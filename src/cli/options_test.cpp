@@ -73,6 +73,15 @@ TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
   EXPECT_FALSE(parseVersionLine({"use", "x"}).has_value());
 }
 
+TEST(CommandLine, StatusAndItsOption) {
+  auto s = ParseCommandLine({"status", "--offline", "--profiles-dir", "/p"});
+  ASSERT_EQ(s.kind, ParseOutcome::Kind::Parsed) << s.message;
+  EXPECT_TRUE(s.options.Bool("status"));
+  EXPECT_TRUE(s.options.Bool("--offline"));
+  EXPECT_EQ(s.options.Text("--profiles-dir"), "/p");
+  EXPECT_FALSE(ParseCommandLine({"status"}).options.Bool("--offline"));
+}
+
 TEST(CommandLine, HelpAnywhere) {
   EXPECT_EQ(ParseCommandLine({"--help", "use"}).kind, ParseOutcome::Kind::Help);
   EXPECT_EQ(ParseCommandLine({"use", "x", "-h"}).kind, ParseOutcome::Kind::Help);
@@ -83,7 +92,7 @@ TEST(CommandLine, UsageSection) {
             "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n"
             "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
-            "\tvelum [options] restore\n"
+            "\tvelum [options] restore\n\tvelum [options] status\n"
             "\tvelum [options] list\n\tvelum version [COMPONENT]");
 }
 

@@ -17,6 +17,7 @@ const char* const kUsageText =
     "\tvelum [options] init\n"
     "\tvelum [options] reapply\n"
     "\tvelum [options] restore\n"
+    "\tvelum [options] status\n"
     "\tvelum [options] list\n"
     "\tvelum version [COMPONENT]\n"
     "\n"
@@ -37,6 +38,7 @@ const char* const kUsageText =
     "Windows\n"
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
     "\t--keep                   Keep the profile that try made and print its path\n"
+    "\t--offline                Don't ask the themes' remotes whether they moved (status)\n"
     "\t";
 
 std::string UsageSection() {

@@ -9,6 +9,7 @@
 #include "commands/list.h"
 #include "commands/reapply.h"
 #include "commands/restore.h"
+#include "commands/status.h"
 #include "commands/try.h"
 #include "commands/use.h"
 #include "commands/version.h"
@@ -40,6 +41,7 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("get")) return withCache([&] { return RunCommandGet(options); });
   if (options.Bool("reapply")) return withCache([&] { return RunCommandReapply(options); });
   if (options.Bool("restore")) return RunCommandRestore(options);
+  if (options.Bool("status")) return RunCommandStatus(options);
   if (options.Bool("try")) return withCache([&] { return RunCommandTry(options); });
   if (options.Bool("init")) return RunCommandInit(options);
   if (options.Bool("list")) return RunCommandList(options);

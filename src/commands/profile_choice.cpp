@@ -77,6 +77,13 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
     return targets;
   }
 
+  // Without a terminal there is no one to choose: ending quietly would look
+  // like success.
+  if (!StdinIsTerminal()) {
+    return Error(
+        "no profile chosen: without a terminal, name the profiles with --profiles=PATHS or "
+        "choose all of them with --all-profiles (-a)");
+  }
   lic(kBullet, level, "%s", heading);
   auto choices = velum::apply(
       [](const std::string& path) { return FirefoxProfileFromPath(path).String(); }, *listed);

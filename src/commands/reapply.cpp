@@ -2,6 +2,8 @@
 
 #include "base/paths.h"
 #include "base/program_version.h"
+#include "base/visible.h"
+#include "commands/hand_edits.h"
 #include "commands/use.h"
 #include "console/printers.h"
 #include "firefox/profile_folders.h"
@@ -24,17 +26,34 @@ std::string absolute(const std::string& path) {
   return cwd.ok() ? JoinPaths(*cwd, path) : path;
 }
 
+// Says so when the profile no longer holds what velum installed: reapplying
+// replaces those edits.
+void warnAboutHandEdits(const std::string& path, const ThemeRecord& record) {
+  auto edited = HandEditedFiles(path, record);
+  if (!edited || edited->empty()) return;
+  warn(
+      "Profile %s was changed by hand since velum installed its theme (%s): reapplying "
+      "overwrites these changes; the chrome folder as it is now becomes chrome.bak.",
+      BaseName(path), SomeOf(*edited));
+}
+
 }  // namespace
 
 Status RunCommandReapply(const Options& options) {
+  auto recorded = RecordedCurrentThemes();
+  if (!recorded.ok()) return recorded.error();
+  // A home where velum never installed anything: nothing to do is no
+  // failure.
+  if (!recorded->has_value()) {
+    lic(kBullet, 0, "Nothing to reapply: velum has not installed a theme into any profile yet.");
+    return {};
+  }
+  const ThemeRecords current = std::move(**recorded);
+
   std::optional<std::string> profilesDir;
   if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
   auto paths = ProfilePaths(OSName(), profilesDir);
   if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
-
-  auto recorded = RecordedCurrentThemes();
-  if (!recorded.ok()) return recorded.error();
-  const auto current = std::move(*recorded);
   if (paths->empty()) return NoProfileFound(OSName(), profilesDir);
 
   for (const auto& path : *paths) {
@@ -45,10 +64,21 @@ Status RunCommandReapply(const Options& options) {
           profile.String());
       continue;
     }
-    const std::string& theme = found->second;
-    lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", theme, profile.String());
-    Options use = ParseCommandLineOrExit(
-        {"use", theme, "--profiles", absolute(path), "--skip-manifest-source"}, VersionString);
+    const ThemeRecord& record = found->second;
+    warnAboutHandEdits(path, record);
+    if (record.variant.empty()) {
+      lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", VisibleText(record.theme),
+          profile.String());
+    } else {
+      lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] (variant [bold]%s[reset]) to profile %s",
+          VisibleText(record.theme), VisibleText(record.variant), profile.String());
+    }
+    // The variant chosen when the theme was installed is installed again;
+    // a record without one (as earlier versions wrote) asks again.
+    std::vector<std::string> args = {"use", record.theme};
+    if (!record.variant.empty()) args.push_back(record.variant);
+    args.insert(args.end(), {"--profiles", absolute(path), "--skip-manifest-source"});
+    Options use = ParseCommandLineOrExit(args, VersionString);
     if (Status s = RunCommandUse(use, 1); !s.ok()) return s;
     if (Status stop = StopRequested(); !stop.ok()) return stop;
   }

@@ -13,21 +13,25 @@
 #include "console/indented_stream.h"
 #include "console/presentation.h"
 #include "console/printers.h"
+#include "fetch/copy_origin.h"
 #include "fetch/download.h"
 #include "fetch/resolve.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
 #include "install/hook_check.h"
 #include "install/hooks.h"
+#include "install/installed_files.h"
 #include "install/originals.h"
 #include "install/staging.h"
 #include "install/swap.h"
 #include "install/sweep.h"
+#include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "state/dirs.h"
+#include "state/install_record.h"
 #include "state/locks.h"
 #include "state/registry.h"
 #include "state/settings.h"
@@ -75,15 +79,39 @@ struct HookScreen {
   }
 };
 
+// A hook runs only when the user agrees to it on the terminal; without one
+// the answer is no, and the output says so.
+constexpr const char* kHookNotRun =
+    "The theme's %s script was not run: there is no terminal to ask whether it may run.";
+
 struct Installation {
   const Manifest& manifest;  // specialised to the variant
   const Variant& variant;
   const std::string& themeName;  // as the user typed it
+  const CopyOrigin& origin;      // where the installed copy came from
   const std::string& osName;
   bool severalProfiles;
   int base;  // level of the per-profile heading
   bool record = true;
 };
+
+// Notes what is now in the profile, for `velum status`. The theme is
+// installed whatever happens here: a failure is a warning.
+void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
+  InstallRecord record{.theme = in.themeName,
+                       .variant = in.variant.Name,
+                       .installedAt = UtcTimestamp(),
+                       .address = in.origin.address,
+                       .branch = in.origin.branch,
+                       .commit = in.origin.commit,
+                       .pinned = !in.manifest.Tag.empty() ? in.manifest.Tag : in.manifest.Commit,
+                       .firefox = in.manifest.FirefoxVersion,
+                       .files = FingerprintInstalledFiles(profile.Path)};
+  if (Status s = WriteInstallRecord(profile.FullName(), record); !s.ok()) {
+    warn("Couldn't note what was installed into profile %s: %s", BaseName(profile.Path),
+         s.error().text());
+  }
+}
 
 // Everything after the staging, for one profile: the old chrome folder goes
 // to chrome.bak, the pre-install hook runs, the staged chrome folder and
@@ -119,7 +147,9 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
   if (Status s = MoveOldChromeOut(swap); !s.ok()) return undo(s.error());
 
-  if (!in.manifest.Run.Before.empty()) {
+  if (!in.manifest.Run.Before.empty() && !StdinIsTerminal()) {
+    warn(kHookNotRun, "pre-install");
+  } else if (!in.manifest.Run.Before.empty()) {
     lic(kBullet, step, "Running pre-install script");
     HookScreen screen(in.base);
     auto output = RunPreInstallHook(in.manifest, profile, screen.sink());
@@ -132,7 +162,9 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   if (Status s = MoveNewIn(swap); !s.ok()) return undo(s.error());
   if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
 
-  if (!in.manifest.Run.After.empty()) {
+  if (!in.manifest.Run.After.empty() && !StdinIsTerminal()) {
+    warn(kHookNotRun, "post-install");
+  } else if (!in.manifest.Run.After.empty()) {
     lic(kBullet, step, "Running post-install script");
     HookScreen screen(in.base);
     auto output = RunPostInstallHook(in.manifest, profile, screen.sink());
@@ -142,7 +174,8 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   if (in.record) {
-    if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName); !s.ok()) {
+    if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName, in.variant.Name);
+        !s.ok()) {
       return undo(Errorf("while registering current theme for profile %q: %w",
                          BaseName(profile.Path), s.error()));
     }
@@ -150,6 +183,7 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   if (Status s = Commit(swap); !s.ok()) {
     warn("Couldn't remove the temporary folder %s: %s", staged.folder, s.error().text());
   }
+  if (in.record) recordInstallation(in, profile);
   return {};
 }
 
@@ -249,8 +283,10 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (targets->noneSelected) return {};
 
-  VariantChoice choice = chooseVariant(options, M, P);
+  auto chosen = chooseVariant(options, M, P);
   if (Status stop = StopRequested(); !stop.ok()) return stop;
+  if (!chosen.ok()) return chosen.error();
+  const VariantChoice& choice = *chosen;
   if (choice.noneChosen) return {};
 
   Variant R;
@@ -284,9 +320,14 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   // from anywhere.
   const std::string recordedName = resolved.kind == kKindLocal ? resolved.address : themeName;
   const auto& paths = targets->paths;
+  const CopyOrigin origin =
+      resolved.kind == kKindLocal
+          ? CopyOrigin{.address = resolved.address}
+          : OriginOfCopy(M2.DownloadedTo, M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt);
   Installation in{.manifest = M2,
                   .variant = R,
                   .themeName = recordedName,
+                  .origin = origin,
                   .osName = osName,
                   .severalProfiles = paths.size() > 1,
                   .base = paths.size() == 1 ? P - 1 : P,

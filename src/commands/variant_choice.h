@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "cli/options.h"
 #include "theme/manifest.h"
 
@@ -10,11 +11,14 @@ namespace velum {
 
 struct VariantChoice {
   std::string name;         // possibly empty
-  bool noneChosen = false;  // a choice was required and none was made
+  bool noneChosen = false;  // the prompt was left without a choice
 };
 
 // VARIANT when given; else, for a theme with variants, the one chosen in a
-// prompt.
-VariantChoice chooseVariant(const Options& options, const Manifest& manifest, int level);
+// prompt. Without a terminal to ask on, the theme's default variant is taken
+// (a step line says so and names the others); a theme that names no default
+// then fails, listing its variants: a run without a terminal never ends
+// quietly having installed nothing.
+Result<VariantChoice> chooseVariant(const Options& options, const Manifest& manifest, int level);
 
 }  // namespace velum

@@ -1,5 +1,6 @@
 #include "commands/variant_choice.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/terminal.h"
@@ -8,20 +9,50 @@
 namespace velum {
 namespace {
 
+using ::testing::HasSubstr;
+
 TEST(ChooseVariant, VariantTakenFromTheCommandLine) {
   Manifest m;
   m.Variants["dark"] = Variant{.Name = "dark"};
   Options o;
   o.values["VARIANT"] = std::string("unknown");
   auto c = chooseVariant(o, m, 0);
-  EXPECT_EQ(c.name, "unknown");
-  EXPECT_FALSE(c.noneChosen);
-  // Without a terminal, the prompt gives nothing: none chosen.
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->name, "unknown");
+  EXPECT_FALSE(c->noneChosen);
+}
+
+// Without a terminal: the default variant, said with the others; no default
+// is an error naming every variant, shown safely; no variants, no choice.
+TEST(ChooseVariant, WithoutATerminal) {
   if (StdinIsTerminal()) GTEST_SKIP() << "needs standard input without a terminal";
-  testing::CaptureOutput cap;
-  auto none = chooseVariant(Options{}, m, 0);
-  EXPECT_TRUE(none.noneChosen);
-  EXPECT_EQ(chooseVariant(Options{}, Manifest{}, 0).noneChosen, false);
+  Manifest m;
+  for (const char* name : {"dark", "light", "x\x1b[2J"}) m.Variants[name] = Variant{.Name = name};
+
+  {
+    testing::CaptureOutput cap;
+    auto none = chooseVariant(Options{}, m, 0);
+    std::string out = cap.Stdout();
+    ASSERT_FALSE(none.ok());
+    EXPECT_THAT(none.error().text(), HasSubstr("no variant chosen"));
+    EXPECT_THAT(none.error().text(), HasSubstr("(one of dark, light, x\\e[2J)"));
+    EXPECT_EQ(out, "");
+  }
+  m.DefaultVariant = "light";
+  {
+    testing::CaptureOutput cap;
+    auto chosen = chooseVariant(Options{}, m, 0);
+    std::string out = testing::StripAnsi(cap.Stdout());
+    ASSERT_TRUE(chosen.ok());
+    EXPECT_EQ(chosen->name, "light");
+    EXPECT_FALSE(chosen->noneChosen);
+    EXPECT_THAT(out, HasSubstr("Installing the default variant light (the others: dark, "
+                               "x\\e[2J)\n"));
+  }
+  auto plain = chooseVariant(Options{}, Manifest{}, 0);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain->name, "");
+  EXPECT_FALSE(plain->noneChosen);
 }
 
 }  // namespace

@@ -66,14 +66,23 @@ std::string CommandLineText(const std::string& path, const std::vector<std::stri
   return out;
 }
 
-ProcessResult RunProcess(const ProcessSpec& spec) {
-  ProcessResult result;
+namespace {
+
+struct Spawned {
+  pid_t pid = 0;
+  int output = -1;  // the read end of the child's output, non-blocking
+};
+
+// Starts the child in a process group of its own, its standard input on
+// /dev/null and its output on a pipe; on failure, says why in `result`.
+// The caller holds an InterruptGuard.
+std::optional<Spawned> spawnChild(const ProcessSpec& spec, ProcessResult& result) {
   auto found = FindProgram(spec.program);
   result.path = found.value_or(spec.program);
   if (!found) {
     result.failure = "exec: \"" + spec.program + "\": executable file not found in $PATH";
     result.errorCode = ENOENT;
-    return result;
+    return std::nullopt;
   }
 
   std::vector<std::string> envStore;
@@ -101,7 +110,7 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   if (pipe2(pipefd, O_CLOEXEC) != 0) {
     result.failure = std::string("pipe: ") + SystemReason(errno);
     result.errorCode = errno;
-    return result;
+    return std::nullopt;
   }
 
   posix_spawn_file_actions_t actions;
@@ -123,7 +132,6 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attr, 0);
 
-  InterruptGuard guard;
   pid_t pid = 0;
   int rc = posix_spawn(&pid, result.path.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);
@@ -133,10 +141,45 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     close(pipefd[0]);
     result.failure = "fork/exec " + result.path + ": " + SystemReason(rc);
     result.errorCode = rc;
-    return result;
+    return std::nullopt;
   }
   result.started = true;
   fcntl(pipefd[0], F_SETFL, fcntl(pipefd[0], F_GETFL) | O_NONBLOCK);
+  return Spawned{.pid = pid, .output = pipefd[0]};
+}
+
+// Fills in why a child that was waited for did not succeed.
+void noteEnd(ProcessResult& result, int status) {
+  if (result.interrupted) {
+    result.failure = "interrupted";
+    return;
+  }
+  if (result.stopped) {
+    result.failure = "stopped";
+    return;
+  }
+  if (WIFEXITED(status)) {
+    result.exitStatus = WEXITSTATUS(status);
+    if (result.exitStatus != 0) result.failure = "exit status " + std::to_string(result.exitStatus);
+  } else if (WIFSIGNALED(status)) {
+    result.failure = std::string("signal: ") + strsignal(WTERMSIG(status));
+    if (!result.failure.empty()) {
+      size_t at = std::string("signal: ").size();
+      result.failure[at] =
+          static_cast<char>(std::tolower(static_cast<unsigned char>(result.failure[at])));
+    }
+  }
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const ProcessSpec& spec) {
+  ProcessResult result;
+  InterruptGuard guard;
+  std::optional<Spawned> spawned = spawnChild(spec, result);
+  if (!spawned) return result;
+  const pid_t pid = spawned->pid;
+  const int out = spawned->output;
 
   int status = 0;
   bool reaped = false;
@@ -145,12 +188,12 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   auto nextTick = Clock::now() + std::chrono::milliseconds(kTickMillis);
   char buf[65536];
   while (open) {
-    pollfd p{.fd = pipefd[0], .events = POLLIN, .revents = 0};
+    pollfd p{.fd = out, .events = POLLIN, .revents = 0};
     (void)poll(&p, 1, kTickMillis);
     // A bounded number of reads, so that a child that writes without pause
     // still gets its ticks and interrupts looked at.
     for (int reads = 0; reads < 16; ++reads) {
-      ssize_t n = read(pipefd[0], buf, sizeof buf);
+      ssize_t n = read(out, buf, sizeof buf);
       if (n > 0) {
         std::string_view chunk(buf, static_cast<size_t>(n));
         keep(result.output, chunk, spec.keepOutput);
@@ -183,7 +226,7 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
         reaped = true;
         while (true) {
-          ssize_t n = read(pipefd[0], buf, sizeof buf);
+          ssize_t n = read(out, buf, sizeof buf);
           if (n < 0 && errno == EINTR) continue;
           if (n <= 0) break;
           std::string_view chunk(buf, static_cast<size_t>(n));
@@ -194,7 +237,7 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
       }
     }
   }
-  close(pipefd[0]);
+  close(out);
   if (result.output.size() > spec.keepOutput) {
     result.output.erase(0, result.output.size() - spec.keepOutput);
   }
@@ -211,26 +254,97 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     result.failure = std::string("wait: ") + SystemReason(errno);
     return result;
   }
-  if (result.interrupted) {
-    result.failure = "interrupted";
-    return result;
-  }
-  if (result.stopped) {
-    result.failure = "stopped";
-    return result;
-  }
-  if (WIFEXITED(status)) {
-    result.exitStatus = WEXITSTATUS(status);
-    if (result.exitStatus != 0) result.failure = "exit status " + std::to_string(result.exitStatus);
-  } else if (WIFSIGNALED(status)) {
-    result.failure = std::string("signal: ") + strsignal(WTERMSIG(status));
-    if (!result.failure.empty()) {
-      size_t at = std::string("signal: ").size();
-      result.failure[at] =
-          static_cast<char>(std::tolower(static_cast<unsigned char>(result.failure[at])));
+  noteEnd(result, status);
+  return result;
+}
+
+std::vector<ProcessResult> RunProcesses(const std::vector<ProcessSpec>& specs) {
+  struct Child {
+    pid_t pid = 0;
+    int out = -1;  // -1 once the output has ended
+    Clock::time_point nextTick;
+  };
+  std::vector<ProcessResult> results(specs.size());
+  std::vector<Child> children(specs.size());
+  InterruptGuard guard;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    if (auto spawned = spawnChild(specs[i], results[i])) {
+      children[i] = {.pid = spawned->pid,
+                     .out = spawned->output,
+                     .nextTick = Clock::now() + std::chrono::milliseconds(kTickMillis)};
     }
   }
-  return result;
+
+  std::optional<Clock::time_point> signalledAt;
+  char buf[65536];
+  while (true) {
+    std::vector<pollfd> polled;
+    for (const Child& c : children) {
+      if (c.out >= 0) polled.push_back({.fd = c.out, .events = POLLIN, .revents = 0});
+    }
+    if (polled.empty()) break;
+    (void)poll(polled.data(), polled.size(), kTickMillis);
+    for (size_t i = 0; i < children.size(); ++i) {
+      Child& c = children[i];
+      if (c.out < 0) continue;
+      const ProcessSpec& spec = specs[i];
+      ProcessResult& result = results[i];
+      for (int reads = 0; reads < 16; ++reads) {
+        ssize_t n = read(c.out, buf, sizeof buf);
+        if (n > 0) {
+          std::string_view chunk(buf, static_cast<size_t>(n));
+          keep(result.output, chunk, spec.keepOutput);
+          if (spec.onOutput) spec.onOutput(chunk);
+          continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) {
+          close(c.out);
+          c.out = -1;
+        }
+        break;  // EOF, EAGAIN or an error
+      }
+      if (c.out < 0) continue;
+      if (spec.onTick && !result.stopped && Clock::now() >= c.nextTick) {
+        c.nextTick = Clock::now() + std::chrono::milliseconds(kTickMillis);
+        if (!spec.onTick()) {
+          result.stopped = true;
+          kill(-c.pid, SIGKILL);
+        }
+      }
+    }
+    if (int sig = PendingInterrupt(); sig != 0 && !signalledAt) {
+      signalledAt = Clock::now();
+      for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].pid <= 0) continue;
+        results[i].interrupted = true;
+        kill(-children[i].pid, sig);
+      }
+    }
+    if (signalledAt && Clock::now() - *signalledAt > kGraceAfterSignal) {
+      for (const Child& c : children) {
+        if (c.pid > 0) kill(-c.pid, SIGKILL);
+      }
+    }
+  }
+
+  for (size_t i = 0; i < children.size(); ++i) {
+    ProcessResult& result = results[i];
+    if (result.output.size() > specs[i].keepOutput) {
+      result.output.erase(0, result.output.size() - specs[i].keepOutput);
+    }
+    if (children[i].pid <= 0) continue;
+    int status = 0;
+    bool waited = true;
+    while (waitpid(children[i].pid, &status, 0) < 0) {
+      if (errno == EINTR) continue;
+      result.failure = std::string("wait: ") + SystemReason(errno);
+      waited = false;
+      break;
+    }
+    if (waited) noteEnd(result, status);
+  }
+  return results;
 }
 
 }  // namespace velum

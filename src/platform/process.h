@@ -58,6 +58,11 @@ struct ProcessResult {
 // enclosing InterruptGuard lets the caller clean up first.
 ProcessResult RunProcess(const ProcessSpec& spec);
 
+// Runs the programs at the same time, each as RunProcess would (without
+// `untilMainExit`), and returns when all have ended; results in the order of
+// `specs`. An interrupt is passed on to every one of them.
+std::vector<ProcessResult> RunProcesses(const std::vector<ProcessSpec>& specs);
+
 // "PATH ARG1 ARG2": a command line for messages.
 std::string CommandLineText(const std::string& path, const std::vector<std::string>& args);
 

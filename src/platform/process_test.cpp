@@ -56,6 +56,30 @@ TEST(Process, StderrCanBeDiscarded) {
   EXPECT_EQ(r.output, "out\n");
 }
 
+// Two programs that can only finish together (each waits on a pipe the
+// other opens), one that fails and one that is missing: every result in its
+// place.
+TEST(Process, SeveralRunAtTheSameTime) {
+  TempDir dir;
+  std::string there = dir / "there", back = dir / "back";
+  ASSERT_EQ(testing::RunShell("mkfifo " + there + " " + back).status, 0);
+  std::vector<ProcessResult> r = RunProcesses({
+      {.program = "timeout", .args = {"20", "bash", "-c", "echo a > " + there + "; cat " + back}},
+      {.program = "timeout", .args = {"20", "bash", "-c", "cat " + there + "; echo b > " + back}},
+      {.program = "bash", .args = {"-c", "echo no; exit 4"}},
+      {.program = "velum-no-such-program"},
+  });
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_TRUE(r[0].ok()) << r[0].failure;
+  EXPECT_EQ(r[0].output, "b\n");
+  EXPECT_TRUE(r[1].ok()) << r[1].failure;
+  EXPECT_EQ(r[1].output, "a\n");
+  EXPECT_EQ(r[2].failure, "exit status 4");
+  EXPECT_EQ(r[2].output, "no\n");
+  EXPECT_FALSE(r[3].started);
+  EXPECT_TRUE(RunProcesses({}).empty());
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -50,14 +50,15 @@ Status setAsideUnreadable(const std::string& path) {
 }
 
 // Reads the registry, creating an empty file when there is none (unless
-// `mustExist`). The caller holds the lock.
-Result<std::map<std::string, std::string>> readRegistry(bool mustExist = false) {
+// `mustExist`, when a missing file is an error whose code says so). The
+// caller holds the lock.
+Result<ThemeRecords> readRegistry(bool mustExist = false) {
   const std::string path = registryPath();
   Result<std::string> content = ReadFile(path);
   if (content.ok()) {
-    if (auto registry = ParseRegistry(*content)) return *registry;
+    if (auto registry = ParseRecords(*content)) return *registry;
     if (Status aside = setAsideUnreadable(path); !aside.ok()) return aside.error();
-    if (mustExist) return std::map<std::string, std::string>{};
+    if (mustExist) return ThemeRecords{};
     content = Error("unreadable", ENOENT);
   }
   if (mustExist || !IsNotFound(content.error())) {
@@ -65,27 +66,32 @@ Result<std::map<std::string, std::string>> readRegistry(bool mustExist = false) 
   }
   Status created = WriteFile(path, "", kRegistryMode);
   if (!created.ok()) return Errorf("while creating current themes list file: %w", created.error());
-  return std::map<std::string, std::string>{};
+  return ThemeRecords{};
 }
 
 }  // namespace
 
 Result<std::map<std::string, std::string>> CurrentThemeByProfile() {
   std::optional<FileLock> lock = lockRegistry();
-  return readRegistry();
+  Result<ThemeRecords> records = readRegistry();
+  if (!records.ok()) return records.error();
+  return ThemesOf(*records);
 }
 
-Result<std::map<std::string, std::string>> RecordedCurrentThemes() {
+Result<std::optional<ThemeRecords>> RecordedCurrentThemes() {
   std::optional<FileLock> lock = lockRegistry();
-  return readRegistry(true);
+  Result<ThemeRecords> records = readRegistry(true);
+  if (records.ok()) return std::optional<ThemeRecords>(std::move(*records));
+  if (IsNotFound(records.error().root())) return std::optional<ThemeRecords>();
+  return records.error();
 }
 
 namespace {
 
 // Reads, changes and rewrites the registry under its lock.
-Status changeRegistry(const std::function<void(std::map<std::string, std::string>&)>& change) {
+Status changeRegistry(const std::function<void(ThemeRecords&)>& change) {
   std::optional<FileLock> lock = lockRegistry();
-  Result<std::map<std::string, std::string>> registry = readRegistry();
+  Result<ThemeRecords> registry = readRegistry();
   if (!registry.ok()) return registry.error();
   change(*registry);
 
@@ -95,15 +101,18 @@ Status changeRegistry(const std::function<void(std::map<std::string, std::string
   Result<std::string> target = RealPath(path);
   Status written =
       AtomicWriteFile(target.ok() ? *target : path,
-                      registry->empty() ? std::string() : EncodeRegistry(*registry), kRegistryMode);
+                      registry->empty() ? std::string() : EncodeRecords(*registry), kRegistryMode);
   if (!written.ok()) return Errorf("while writing new contents: %w", written.error());
   return {};
 }
 
 }  // namespace
 
-Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference) {
-  return changeRegistry([&](auto& registry) { registry[profileFullName] = themeReference; });
+Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference,
+                            const std::string& variant) {
+  return changeRegistry([&](auto& registry) {
+    registry[profileFullName] = {.theme = themeReference, .variant = variant};
+  });
 }
 
 Status ForgetCurrentTheme(const std::string& profileFullName) {

@@ -1,5 +1,6 @@
-// currently.yaml: which theme reference was last installed into each profile
-// (keyed by the profile's folder name).
+// currently.yaml: which theme reference (and variant) was last installed into
+// each profile (keyed by the profile's folder name). Its format is in
+// registry_codec.h.
 #pragma once
 
 #include <map>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "state/registry_codec.h"
 
 namespace velum {
 
@@ -14,14 +16,14 @@ namespace velum {
 // as a registry is moved aside (see SetAsideUnreadable) and counts as empty.
 Result<std::map<std::string, std::string>> CurrentThemeByProfile();
 
-// The registry as it is on disk, without creating it: a missing file is an
-// error ("while reading current themes list: ..."). An unreadable one is set
-// aside as by CurrentThemeByProfile.
-Result<std::map<std::string, std::string>> RecordedCurrentThemes();
+// The records as they are on disk, without creating the file: nothing when
+// there is none. An unreadable one is set aside as by CurrentThemeByProfile.
+Result<std::optional<ThemeRecords>> RecordedCurrentThemes();
 
-// Records `themeReference` for the profile whose folder name is
-// `profileFullName`.
-Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference);
+// Records `themeReference` and `variant` (empty: none was chosen) for the
+// profile whose folder name is `profileFullName`.
+Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference,
+                            const std::string& variant = "");
 
 // Removes the record of the profile whose folder name is `profileFullName`
 // (nothing to do when it has none).

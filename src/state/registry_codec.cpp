@@ -9,8 +9,8 @@
 
 namespace velum {
 
-std::string EncodeRegistry(const std::map<std::string, std::string>& registry) {
-  std::vector<std::pair<std::string, std::string>> entries(registry.begin(), registry.end());
+std::string EncodeRecords(const ThemeRecords& records) {
+  std::vector<std::pair<std::string, ThemeRecord>> entries(records.begin(), records.end());
   // An insertion sort: it needs nothing of the order but that it is
   // deterministic, and registries are short.
   for (size_t i = 1; i < entries.size(); ++i) {
@@ -18,28 +18,70 @@ std::string EncodeRegistry(const std::map<std::string, std::string>& registry) {
       std::swap(entries[j], entries[j - 1]);
     }
   }
-  return WriteYamlMapping(entries);
+  std::vector<YamlEntry> written;
+  for (const auto& [profile, record] : entries) {
+    if (record.variant.empty()) {
+      written.push_back({.key = profile, .text = record.theme});
+    } else {
+      written.push_back({.key = profile,
+                         .mapping = {{"theme", record.theme}, {"variant", record.variant}},
+                         .nested = true});
+    }
+  }
+  return WriteYamlEntries(written);
 }
 
-std::map<std::string, std::string> DecodeRegistry(const std::string& text) {
-  std::map<std::string, std::string> registry;
+namespace {
+
+// A record written as a mapping: its theme (text) and variant (text, or
+// none); nothing when it holds no theme.
+std::optional<ThemeRecord> recordOf(const YAML::Node& node) {
+  YAML::Node theme = node["theme"];
+  if (!theme || !theme.IsScalar()) return std::nullopt;
+  ThemeRecord record{.theme = theme.Scalar()};
+  YAML::Node variant = node["variant"];
+  if (variant && variant.IsScalar()) record.variant = variant.Scalar();
+  return record;
+}
+
+}  // namespace
+
+ThemeRecords DecodeRecords(const std::string& text) {
+  ThemeRecords records;
   try {
     YAML::Node root = YAML::Load(text);
-    if (!root.IsMap()) return registry;
+    if (!root.IsMap()) return records;
     for (const auto& entry : root) {
       if (!entry.first.IsScalar()) continue;
-      // Lists and mappings are not theme references; an empty value is
-      // kept as the empty text.
+      // Lists are not records; an empty value is kept as the empty text.
       if (entry.second.IsScalar()) {
-        registry[entry.first.Scalar()] = entry.second.Scalar();
+        records[entry.first.Scalar()] = {.theme = entry.second.Scalar()};
       } else if (entry.second.IsNull()) {
-        registry[entry.first.Scalar()] = "";
+        records[entry.first.Scalar()] = {};
+      } else if (entry.second.IsMap()) {
+        if (auto record = recordOf(entry.second)) records[entry.first.Scalar()] = *record;
       }
     }
   } catch (const YAML::Exception&) {
     return {};
   }
-  return registry;
+  return records;
+}
+
+std::map<std::string, std::string> ThemesOf(const ThemeRecords& records) {
+  std::map<std::string, std::string> themes;
+  for (const auto& [profile, record] : records) themes[profile] = record.theme;
+  return themes;
+}
+
+std::string EncodeRegistry(const std::map<std::string, std::string>& registry) {
+  ThemeRecords records;
+  for (const auto& [profile, theme] : registry) records[profile] = {.theme = theme};
+  return EncodeRecords(records);
+}
+
+std::map<std::string, std::string> DecodeRegistry(const std::string& text) {
+  return ThemesOf(DecodeRecords(text));
 }
 
 namespace {
@@ -85,16 +127,22 @@ bool hasUnterminatedQuote(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>> ParseRegistry(const std::string& text) {
+std::optional<ThemeRecords> ParseRecords(const std::string& text) {
   if (hasUnterminatedQuote(text)) return std::nullopt;
   try {
     YAML::Node root = YAML::Load(text);
-    if (!root.IsDefined() || root.IsNull()) return std::map<std::string, std::string>{};
+    if (!root.IsDefined() || root.IsNull()) return ThemeRecords{};
     if (!root.IsMap()) return std::nullopt;
   } catch (const YAML::Exception&) {
     return std::nullopt;
   }
-  return DecodeRegistry(text);
+  return DecodeRecords(text);
+}
+
+std::optional<std::map<std::string, std::string>> ParseRegistry(const std::string& text) {
+  auto records = ParseRecords(text);
+  if (!records) return std::nullopt;
+  return ThemesOf(*records);
 }
 
 }  // namespace velum

@@ -168,6 +168,34 @@ TEST(ParseRegistry, TellsAnUnreadableText) {
   for (const Case& c : cases) EXPECT_EQ(ParseRegistry(c.text), c.want) << c.text;
 }
 
+// A record without a variant stays the one line earlier versions read; one
+// with a variant is a mapping below the profile's name. Both read back, and
+// the one-line records of an earlier file read as records without a variant.
+TEST(EncodeRecords, OneLineWithoutAVariantAMappingWithOne) {
+  ThemeRecords r = {{"abcd1234.default", {.theme = "lepton", .variant = "photon"}},
+                    {"efgh5678.work", {.theme = "owner/dusk"}},
+                    {"x", {.theme = "a: b", .variant = "2048"}}};
+  std::string text = EncodeRecords(r);
+  EXPECT_EQ(text,
+            "abcd1234.default:\n"
+            "  theme: lepton\n"
+            "  variant: photon\n"
+            "efgh5678.work: owner/dusk\n"
+            "x:\n"
+            "  theme: 'a: b'\n"
+            "  variant: \"2048\"\n");
+  EXPECT_EQ(DecodeRecords(text), r);
+  EXPECT_EQ(ParseRecords(text), r);
+  EXPECT_EQ(
+      DecodeRegistry(text),
+      (Registry{{"abcd1234.default", "lepton"}, {"efgh5678.work", "owner/dusk"}, {"x", "a: b"}}));
+  EXPECT_EQ(DecodeRecords("abcd1234.default: lepton\n"),
+            (ThemeRecords{{"abcd1234.default", {.theme = "lepton"}}}));
+  // A mapping without a theme is no record.
+  EXPECT_EQ(DecodeRecords("a:\n  variant: x\nb: {theme: t}\n"),
+            (ThemeRecords{{"b", {.theme = "t"}}}));
+}
+
 TEST(ParseRegistry, ReadsWhatTheWriterWrites) {
   Registry r = {{"abcd1234.default", "a \"quoted\" 'name'"}, {"b", "2048"}, {"c", "x: y"}};
   EXPECT_EQ(ParseRegistry(EncodeRegistry(r)), r);

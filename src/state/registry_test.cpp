@@ -65,6 +65,24 @@ TEST_F(RegistryFile, RecordingAddsAndReplacesEntries) {
                           {"zzzz0000.x", "2048"}}));
 }
 
+TEST_F(RegistryFile, VariantsAreRecordedAndAMissingFileIsNoRecord) {
+  auto none = RecordedCurrentThemes();
+  ASSERT_TRUE(none.ok()) << none.error().text();
+  EXPECT_FALSE(none->has_value());
+  EXPECT_FALSE(std::filesystem::exists(file()));
+
+  ASSERT_TRUE(RegisterCurrentTheme("abcd1234.default", "lepton", "photon").ok());
+  ASSERT_TRUE(RegisterCurrentTheme("efgh5678.work", "owner/dusk").ok());
+  EXPECT_EQ(ReadTextFile(file()),
+            "abcd1234.default:\n  theme: lepton\n  variant: photon\nefgh5678.work: owner/dusk\n");
+  auto recorded = RecordedCurrentThemes();
+  ASSERT_TRUE(recorded.ok() && recorded->has_value());
+  EXPECT_EQ(**recorded, (ThemeRecords{{"abcd1234.default", {"lepton", "photon"}},
+                                      {"efgh5678.work", {"owner/dusk", ""}}}));
+  EXPECT_EQ(*CurrentThemeByProfile(),
+            (Registry{{"abcd1234.default", "lepton"}, {"efgh5678.work", "owner/dusk"}}));
+}
+
 TEST_F(RegistryFile, AMalformedFileIsReplaced) {
   WriteTextFile(file(), "a: [b\n");
   Result<Registry> r = CurrentThemeByProfile();

@@ -355,25 +355,47 @@ bool YamlPlainIsNotText(const std::string& text) {
          matches(date, text);
 }
 
-std::string WriteYamlMapping(const std::vector<std::pair<std::string, std::string>>& entries) {
+namespace {
+
+void writeKey(Emitter& e, const std::string& key) {
+  e.writeIndent();
+  if (key.size() <= kMaxSimpleKeyBytes) {
+    e.writeScalar(key, true);
+    e.writeIndicator(":", false, false, false);
+    return;
+  }
+  e.writeIndicator("?", true, false, true);
+  e.writeScalar(key, false);
+  e.writeIndent();
+  e.writeIndicator(":", true, false, true);
+}
+
+}  // namespace
+
+std::string WriteYamlEntries(const std::vector<YamlEntry>& entries) {
   if (entries.empty()) return "{}\n";
   Emitter e;
-  for (const auto& [key, value] : entries) {
-    e.writeIndent();
-    bool simpleKey = key.size() <= kMaxSimpleKeyBytes;
-    if (simpleKey) {
-      e.writeScalar(key, true);
-      e.writeIndicator(":", false, false, false);
-    } else {
-      e.writeIndicator("?", true, false, true);
-      e.writeScalar(key, false);
-      e.writeIndent();
-      e.writeIndicator(":", true, false, true);
+  for (const YamlEntry& entry : entries) {
+    writeKey(e, entry.key);
+    if (!entry.nested) {
+      e.writeScalar(entry.text, false);
+      continue;
     }
-    e.writeScalar(value, false);
+    e.indent += kIndentStep;
+    for (const auto& [key, value] : entry.mapping) {
+      writeKey(e, key);
+      e.writeScalar(value, false);
+    }
+    e.indent -= kIndentStep;
   }
   e.writeIndent();
   return std::move(e.out);
+}
+
+std::string WriteYamlMapping(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<YamlEntry> plain;
+  for (const auto& [key, value] : entries) plain.push_back({.key = key, .text = value});
+  return WriteYamlEntries(plain);
 }
 
 }  // namespace velum

@@ -69,6 +69,11 @@ TEST(BuiltInCatalog, EveryEntryOfTheProgramLoads) {
     EXPECT_EQ(entry.name.find('/'), std::string_view::npos);
     ManifestLoad loaded = LoadManifestText(std::string(entry.text), std::string(entry.name));
     EXPECT_FALSE(loaded.error) << entry.name << ": " << loaded.error->text();
+    // Installing without a terminal needs a variant to take when none is
+    // given.
+    if (!loaded.manifest.Variants.empty()) {
+      EXPECT_NE(loaded.manifest.DefaultVariant, "") << entry.name << " names no default variant";
+    }
   }
 }
 

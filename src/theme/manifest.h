@@ -45,6 +45,7 @@ struct Manifest {
   int64_t VelumVersion = 0;        // velum
   std::string FirefoxVersion;      // firefox (a constraint text)
   std::map<std::string, Variant> Variants;     // variants
+  std::string DefaultVariant;                  // default variant: installed when none is chosen
   std::map<std::string, std::string> OSNames;  // os
   std::string DownloadAt;                      // download
   std::string Branch;                          // branch

@@ -38,6 +38,7 @@ constexpr std::pair<std::string_view, std::string Manifest::*> kManifestTexts[] 
     {"user.js", &Manifest::UserJS},
     {"message", &Manifest::Message},
     {"unsupported", &Manifest::Unsupported},
+    {"default variant", &Manifest::DefaultVariant},
 };
 
 constexpr std::pair<std::string_view, std::string Variant::*> kVariantTexts[] = {
@@ -258,6 +259,11 @@ ManifestLoad LoadManifestText(std::string text, const std::string& path) {
       return out;
     }
     variant.Name = key;
+  }
+  if (!m.DefaultVariant.empty() && !m.Variants.contains(m.DefaultVariant)) {
+    out.error =
+        Errorf("the default variant %q is not one of the theme's variants", m.DefaultVariant);
+    return out;
   }
   m.CurrentVariantName = std::string(kNoVariant);
   if (!parsed.ok()) {

@@ -251,6 +251,9 @@ TEST_F(ManifestLoadTest, Variants) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"2.0", "dark", "plain"}));
   EXPECT_TRUE(loadOK("name: x\n").AvailableVariants().empty());
+  EXPECT_EQ(loadOK("default variant: plain\nvariants:\n  dark: {}\n  plain: {}\n").DefaultVariant,
+            "plain");
+  EXPECT_EQ(m.DefaultVariant, "");
 }
 
 struct NameCase {
@@ -380,6 +383,10 @@ TEST_F(ManifestLoadTest, InvalidNames) {
       {"name: ../x\nvariants: {_: {}}\n", "invalid theme name \"../x\""},
       {"name: ../x\nvelum: abc\n", "invalid theme name \"../x\""},
       {"variants: {_: {}}\nvelum: abc\n", "invalid variant name \"_\""},
+      // A default variant is one of the theme's own.
+      {"default variant: b\nvariants:\n  a: {}\n",
+       "the default variant \"b\" is not one of the theme's variants"},
+      {"default variant: a\n", "the default variant \"a\" is not one of the theme's variants"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.yaml);

@@ -137,6 +137,21 @@ TEST_P(CatalogGalleryTest, InstallsFromItsBundle) {
           << pref << " is missing from user.js";
     }
   }
+
+  // As a script runs it (`velum use NAME -a`, no terminal): an entry with
+  // variants installs its default one, the same files as when it is named.
+  if (!m.Variants.empty()) {
+    TempDir alone;
+    std::string p = alone / "abcd1234.script";
+    WriteTextFile(p + "/prefs.js", "user_pref(\"extensions.lastAppVersion\", \"128.0\");\n");
+    auto r = RunVelum({"use", name, "-a", "--profiles-dir", alone.path()}, run());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(StripAnsi(r.out).find("• Installing the default variant " + m.DefaultVariant),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"),
+              ReadTextFile(profiles / ("abcd1234." + m.DefaultVariant) + "/chrome/userChrome.css"));
+  }
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {

@@ -225,14 +225,18 @@ TEST_F(TryTest, FailingFirefoxIsReportedAndTheProfileGoes) {
   EXPECT_TRUE(isEmptyDir(tmp.path()));
 }
 
-// No variant chosen (no terminal to ask on): nothing to look at, so Firefox
-// is not started and the profile goes.
+// No variant chosen (no terminal to ask on, and the theme names no default):
+// nothing to look at, so Firefox is not started, the profile goes and the
+// run fails, naming the variants.
 TEST_F(TryTest, NothingInstalledStartsNoFirefox) {
   auto r = RunVelum({"try", "owner/dusk"}, run());
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_FALSE(PathExists(log / "args"));
   EXPECT_TRUE(isEmptyDir(tmp.path()));
-  EXPECT_TRUE(StripAnsi(r.out).ends_with("• Removing the throw-away profile\n")) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("• Removing the throw-away profile\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("• no variant chosen\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("(one of dawn, dusk)"), std::string::npos) << out;
 }
 
 TEST_F(TryTest, NoDisplayFailsAtOnce) {

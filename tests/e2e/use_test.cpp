@@ -98,7 +98,7 @@ TEST_F(UseTest, OneProfileFromStartToEnd) {
             "// theme prefs\n\nuser_pref(\"browser.x\", 3);\n"
             "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);");
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default-release: owner/dusk\n");
+            "abcd1234.default-release:\n  theme: owner/dusk\n  variant: dark\n");
   EXPECT_TRUE(PathExists(home / ".cache/velum/dusk/_/velum.yaml"));
   // Data files and folders, as the file-creation mask allows.
   const mode_t mask = umask(0);
@@ -188,7 +188,8 @@ TEST_F(UseTest, SeveralProfilesGetHeadingsAndDeeperSteps) {
             std::string::npos)
       << out;
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "aaaaaaaa.one: owner/dusk\nbbbbbbbb.two: owner/dusk\n");
+            "aaaaaaaa.one:\n  theme: owner/dusk\n  variant: dark\n"
+            "bbbbbbbb.two:\n  theme: owner/dusk\n  variant: dark\n");
 }
 
 TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
@@ -326,7 +327,7 @@ TEST_F(UseTest, PromptsChooseProfilesVariantAndRunHooks) {
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "c");
   EXPECT_FALSE(PathExists(profiles / "bbbbbbbb.other/chrome"));
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default: owner/hooked\n");
+            "abcd1234.default:\n  theme: owner/hooked\n  variant: red\n");
 }
 
 TEST_F(UseTest, NothingSelectedEndsQuietly) {
@@ -424,11 +425,14 @@ TEST_F(UseTest, ReapplyRefreshesAShorthandTheme) {
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* updated */\n");
 }
 
-TEST_F(UseTest, ReapplyWithoutRecordsFails) {
+// A home where velum never installed anything: nothing to reapply, which is
+// no failure, and nothing is written.
+TEST_F(UseTest, ReapplyWithoutRecordsHasNothingToDo) {
   auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(StripAnsi(r.out).find("• while reading current themes list\n"), std::string::npos)
-      << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(StripAnsi(r.out),
+            "• Nothing to reapply: velum has not installed a theme into any profile yet.\n");
+  EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml"));
 }
 
 // Every file below a folder, relative to it, with its content.

@@ -1,0 +1,201 @@
+#include "commands/status.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/paths.h"
+#include "base/visible.h"
+#include "commands/hand_edits.h"
+#include "console/printers.h"
+#include "fetch/remote_heads.h"
+#include "firefox/constraint.h"
+#include "firefox/profile_folders.h"
+#include "firefox/profile_version.h"
+#include "firefox/profiles.h"
+#include "platform/env.h"
+#include "platform/signals.h"
+#include "state/install_record.h"
+#include "state/registry.h"
+
+namespace velum {
+
+namespace {
+
+// Commits are shown by their first twelve digits.
+std::string shortCommit(const std::string& commit) {
+  return VisibleText(commit.substr(0, 12));
+}
+
+struct Row {
+  std::string path;
+  ThemeRecord record;
+  std::optional<InstallRecord> installed;  // of the same theme and variant
+};
+
+void showTheme(const Row& row, int level) {
+  if (row.record.variant.empty()) {
+    lic(kBullet, level, "Theme [blue][bold]%s", VisibleText(row.record.theme));
+  } else {
+    lic(kBullet, level, "Theme [blue][bold]%s[reset], variant [bold]%s",
+        VisibleText(row.record.theme), VisibleText(row.record.variant));
+  }
+}
+
+void showOrigin(const InstallRecord& installed, int level) {
+  std::string from = VisibleText(installed.address);
+  if (!installed.branch.empty()) from += ", branch " + VisibleText(installed.branch);
+  if (!installed.commit.empty()) from += ", commit " + shortCommit(installed.commit);
+  lic(kBullet, level, "From %s", from);
+  lic(kBullet, level, "Installed %s", VisibleText(installed.installedAt));
+}
+
+void showFirefoxRange(const Row& row, int level) {
+  ProfileVersion version = FirefoxVersionOf(FirefoxProfileFromPath(row.path));
+  if (version.error) {
+    lic(kBullet, level, "[yellow]Couldn't read the profile's Firefox version");
+    return;
+  }
+  const std::string range = row.installed ? row.installed->firefox : "";
+  if (range.empty()) {
+    lic(kBullet, level, "Firefox %s (the theme names no range of versions)",
+        version.version.String());
+    return;
+  }
+  auto constraint = NewFirefoxVersionConstraint(range);
+  if (!constraint.ok()) {
+    lic(kBullet, level, "[yellow]The theme's Firefox range %s can't be read (%s)",
+        VisibleText(range), VisibleText(constraint.error().text()));
+  } else if (constraint->FulfilledBy(version.version)) {
+    lic(kBullet, level, "Firefox %s is inside the theme's range (%s)", version.version.String(),
+        VisibleText(constraint->sentence));
+  } else {
+    lic(kBullet, level, "[yellow]Firefox %s is outside the theme's range (%s)",
+        version.version.String(), VisibleText(constraint->sentence));
+  }
+}
+
+// Whether the remote moved since: the commit its branch (or HEAD) names now
+// against the installed one.
+void showRemote(const InstallRecord& installed, bool offline,
+                const std::map<std::string, Result<std::string>>& listings, int level) {
+  if (installed.commit.empty()) return;  // not a clone: nothing to compare
+  if (!installed.pinned.empty()) {
+    lic(kBullet, level, "Pinned to %s by the theme: not compared with its remote",
+        VisibleText(installed.pinned));
+    return;
+  }
+  if (offline) {
+    lic(kBullet, level, "[dim]Remote not asked (--offline)");
+    return;
+  }
+  auto listing = listings.find(installed.address);
+  if (listing == listings.end()) return;
+  if (!listing->second.ok()) {
+    lic(kBullet, level, "[yellow]Couldn't ask the remote whether it moved (%s)",
+        VisibleText(listing->second.error().text()));
+    return;
+  }
+  std::string now = CommitInListing(*listing->second, installed.branch);
+  std::string where =
+      installed.branch.empty() ? "its default branch" : "branch " + VisibleText(installed.branch);
+  if (now.empty()) {
+    lic(kBullet, level, "[yellow]The remote no longer has %s", where);
+  } else if (now == installed.commit) {
+    lic(kBullet, level, "Up to date with its remote");
+  } else {
+    lic(kBullet, level, "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there", where,
+        shortCommit(now));
+  }
+}
+
+void showHandEdits(const Row& row, int level) {
+  auto edited = HandEditedFiles(row.path, row.record);
+  if (!edited) return;
+  if (edited->empty()) {
+    lic(kBullet, level, "chrome/ and user.js hold what velum installed");
+    return;
+  }
+  lic(kBullet, level,
+      "[yellow]Changed by hand since velum installed it (%s): velum reapply would overwrite "
+      "these changes",
+      SomeOf(*edited));
+}
+
+}  // namespace
+
+Status RunCommandStatus(const Options& options) {
+  auto recorded = RecordedCurrentThemes();
+  if (!recorded.ok()) return recorded.error();
+  if (!recorded->has_value() || (*recorded)->empty()) {
+    lic(kBullet, 0, "No profile has a theme installed by velum.");
+    return {};
+  }
+  const ThemeRecords& records = **recorded;
+
+  std::optional<std::string> profilesDir;
+  if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
+  auto paths = ProfilePaths(OSName(), profilesDir);
+  if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
+
+  std::vector<Row> rows;
+  std::set<std::string> shown;
+  for (const auto& path : *paths) {
+    auto found = records.find(BaseName(path));
+    if (found == records.end()) continue;
+    Row row{.path = path, .record = found->second};
+    auto installed = ReadInstallRecord(BaseName(path));
+    if (installed && installed->theme == row.record.theme &&
+        installed->variant == row.record.variant) {
+      row.installed = std::move(installed);
+    }
+    shown.insert(found->first);
+    rows.push_back(std::move(row));
+  }
+
+  // One listing per remote, all at the same time.
+  const bool offline = options.Bool("--offline");
+  std::map<std::string, Result<std::string>> listings;
+  if (!offline) {
+    std::vector<std::string> addresses;
+    std::set<std::string> asked;
+    for (const Row& row : rows) {
+      if (!row.installed || row.installed->commit.empty() || !row.installed->pinned.empty()) {
+        continue;
+      }
+      if (asked.insert(row.installed->address).second) addresses.push_back(row.installed->address);
+    }
+    if (!addresses.empty()) {
+      lic(kBullet, 0, "Asking %d %s whether %s moved", addresses.size(),
+          addresses.size() == 1 ? "remote" : "remotes", addresses.size() == 1 ? "it" : "they");
+      listings = ListRemotes(addresses);
+      if (Status stop = StopRequested(); !stop.ok()) return stop;
+    }
+  }
+
+  for (const Row& row : rows) {
+    FirefoxProfile profile = FirefoxProfileFromPath(row.path);
+    lic(kBullet, 0, "Profile %s", profile.String());
+    showTheme(row, 1);
+    if (!row.installed) {
+      lic(kBullet, 1, "[dim]Installed by an earlier velum: nothing more was recorded");
+      showFirefoxRange(row, 1);
+      continue;
+    }
+    showOrigin(*row.installed, 1);
+    showFirefoxRange(row, 1);
+    showRemote(*row.installed, offline, listings, 1);
+    showHandEdits(row, 1);
+  }
+
+  for (const auto& [name, record] : records) {
+    if (shown.contains(name)) continue;
+    lic(kBullet, 0, "[dim]Profile %s has a record but is not in the profiles folder",
+        VisibleText(name));
+  }
+  return {};
+}
+
+}  // namespace velum

@@ -1,0 +1,25 @@
+#include "fetch/copy_origin.h"
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "fetch/git.h"
+#include "fetch/origin.h"
+#include "platform/fs.h"
+
+namespace velum {
+
+CopyOrigin OriginOfCopy(const std::string& folder, const std::string& address) {
+  CopyOrigin origin{.address = OriginOf(folder)};
+  if (origin.address.empty()) origin.address = address;
+  // Only a clone of its own: git would otherwise answer for a repository
+  // that merely holds the folder (a home kept in Git).
+  auto kind = LstatPath(JoinPaths(folder, ".git"));
+  if (!kind.ok() || *kind == FileKind::Missing) return origin;
+  ProcessResult commit = RunGit({"rev-parse", "--verify", "-q", "HEAD"}, folder);
+  if (commit.ok()) origin.commit = TrimSpace(commit.output);
+  ProcessResult branch = RunGit({"symbolic-ref", "-q", "--short", "HEAD"}, folder);
+  if (branch.ok()) origin.branch = TrimSpace(branch.output);
+  return origin;
+}
+
+}  // namespace velum

@@ -1,0 +1,90 @@
+#include "state/install_record.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/fs.h"
+#include "state/dirs.h"
+#include "state/yaml_writer.h"
+
+namespace velum {
+
+namespace {
+
+// Records are small; a larger file is not one.
+constexpr size_t kMaxRecordBytes = 16 << 20;
+constexpr FileMode kRecordMode = 0644;
+
+// The text fields, by key, in the order written.
+constexpr std::pair<std::string_view, std::string InstallRecord::*> kFields[] = {
+    {"theme", &InstallRecord::theme},
+    {"variant", &InstallRecord::variant},
+    {"installed at", &InstallRecord::installedAt},
+    {"address", &InstallRecord::address},
+    {"branch", &InstallRecord::branch},
+    {"commit", &InstallRecord::commit},
+    {"pinned", &InstallRecord::pinned},
+    {"firefox", &InstallRecord::firefox},
+};
+
+}  // namespace
+
+std::string EncodeInstallRecord(const InstallRecord& record) {
+  std::vector<YamlEntry> entries;
+  for (const auto& [key, field] : kFields) {
+    if (!(record.*field).empty())
+      entries.push_back({.key = std::string(key), .text = record.*field});
+  }
+  YamlEntry files{.key = "files", .nested = true};
+  files.mapping.assign(record.files.begin(), record.files.end());
+  if (files.mapping.empty()) {
+    files = {.key = "files", .text = ""};
+  }
+  entries.push_back(std::move(files));
+  return WriteYamlEntries(entries);
+}
+
+std::optional<InstallRecord> DecodeInstallRecord(const std::string& text) {
+  InstallRecord record;
+  try {
+    YAML::Node root = YAML::Load(text);
+    if (!root.IsMap()) return std::nullopt;
+    for (const auto& [key, field] : kFields) {
+      YAML::Node value = root[std::string(key)];
+      if (value && value.IsScalar()) record.*field = value.Scalar();
+    }
+    if (record.theme.empty()) return std::nullopt;
+    YAML::Node files = root["files"];
+    if (files && files.IsMap()) {
+      for (const auto& entry : files) {
+        if (entry.first.IsScalar() && entry.second.IsScalar()) {
+          record.files[entry.first.Scalar()] = entry.second.Scalar();
+        }
+      }
+    }
+  } catch (const YAML::Exception&) {
+    return std::nullopt;
+  }
+  return record;
+}
+
+std::string InstallRecordPath(const std::string& profileFullName) {
+  return ConfigDir({"installed", profileFullName + ".yaml"});
+}
+
+Status WriteInstallRecord(const std::string& profileFullName, const InstallRecord& record) {
+  std::string path = InstallRecordPath(profileFullName);
+  if (Status made = MakeDirs(ConfigDir({"installed"}), 0777); !made.ok()) return made;
+  return AtomicWriteFile(path, EncodeInstallRecord(record), kRecordMode);
+}
+
+std::optional<InstallRecord> ReadInstallRecord(const std::string& profileFullName) {
+  auto text = ReadRegularFile(InstallRecordPath(profileFullName), kMaxRecordBytes);
+  if (!text.ok()) return std::nullopt;
+  return DecodeInstallRecord(*text);
+}
+
+}  // namespace velum

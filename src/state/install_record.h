@@ -1,0 +1,43 @@
+// What velum installed into a profile, kept beside currently.yaml in
+// installed/PROFILE.yaml of the configuration folder: which theme and
+// variant, when, where the installed copy came from, the theme's Firefox
+// range, and a fingerprint of every file it left in the profile (to tell
+// later whether they were edited by hand). currently.yaml stays the record
+// of what to reapply; this one serves `velum status`.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+
+namespace velum {
+
+struct InstallRecord {
+  std::string theme;        // the reference, as in currently.yaml
+  std::string variant;      // empty when none was chosen
+  std::string installedAt;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  std::string address;      // where the installed copy was downloaded from
+  std::string branch;       // the copy's branch, empty when unknown or detached
+  std::string commit;       // the copy's commit, empty when not a Git clone
+  std::string pinned;       // the tag or commit the theme asks for, if any
+  std::string firefox;      // the theme's Firefox version range as written; empty: any
+  // Profile-relative path ("chrome/userChrome.css", "user.js") -> fingerprint.
+  std::map<std::string, std::string> files;
+
+  bool operator==(const InstallRecord&) const = default;
+};
+
+std::string EncodeInstallRecord(const InstallRecord& record);
+// Nothing when the text is not such a record.
+std::optional<InstallRecord> DecodeInstallRecord(const std::string& text);
+
+// The record's file for the profile whose folder name is `profileFullName`.
+std::string InstallRecordPath(const std::string& profileFullName);
+
+Status WriteInstallRecord(const std::string& profileFullName, const InstallRecord& record);
+// Nothing when the profile has no record (or an unreadable one).
+std::optional<InstallRecord> ReadInstallRecord(const std::string& profileFullName);
+
+}  // namespace velum

@@ -1,0 +1,37 @@
+#include "state/install_record.h"
+
+#include <gtest/gtest.h>
+
+#include "support/testing.h"
+
+namespace velum {
+namespace {
+
+TEST(InstallRecord, WrittenAndReadBack) {
+  testing::TempDir home;
+  testing::ScopedEnv env("HOME", home.path());
+  InstallRecord r{.theme = "lepton",
+                  .variant = "photon",
+                  .installedAt = "2026-12-15T13:20:00Z",
+                  .address = "https://github.com/black7375/Firefox-UI-Fix",
+                  .branch = "photon-style",
+                  .commit = "0123456789abcdef0123456789abcdef01234567",
+                  .firefox = "89+",
+                  .files = {{"chrome/userChrome.css", "cbf29ce484222325"},
+                            {"chrome/a: b.css", "af63dc4c8601ec8c"},
+                            {"user.js", "85944171f73967e8"}}};
+  EXPECT_EQ(DecodeInstallRecord(EncodeInstallRecord(r)), r);
+  InstallRecord bare{.theme = "/home/me/theme"};
+  EXPECT_EQ(DecodeInstallRecord(EncodeInstallRecord(bare)), bare);
+  EXPECT_FALSE(DecodeInstallRecord("- a\n").has_value());
+  EXPECT_FALSE(DecodeInstallRecord("files: {}\n").has_value());
+
+  EXPECT_FALSE(ReadInstallRecord("abcd1234.default").has_value());
+  ASSERT_TRUE(WriteInstallRecord("abcd1234.default", r).ok());
+  EXPECT_EQ(ReadInstallRecord("abcd1234.default"), r);
+  EXPECT_EQ(InstallRecordPath("abcd1234.default"),
+            home.path() + "/.config/velum/installed/abcd1234.default.yaml");
+}
+
+}  // namespace
+}  // namespace velum

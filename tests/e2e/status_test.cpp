@@ -1,0 +1,128 @@
+// velum status against local git daemons: what is installed where, which
+// profile is behind its remote, which was edited by hand, and a remote that
+// is gone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/git_server.h"
+#include "support/testing.h"
+
+namespace velum {
+namespace {
+
+using namespace velum::testing;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class StatusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(git.running());
+    shadesCommit = git.Commit("owner/shades", {{"velum.yaml",
+                                                "name: shades\nuserChrome: userChrome.css\n"
+                                                "firefox: 100.0+\n"
+                                                "variants:\n  light: {}\n"
+                                                "  dark:\n    userChrome: dark.css\n"},
+                                               {"userChrome.css", "/* light */\n"},
+                                               {"dark.css", "/* dark */\n"}});
+    plainCommit = git.Commit("owner/plain", {{"velum.yaml", "name: plain\nuserChrome: c.css\n"},
+                                             {"c.css", "/* plain */\n"}});
+    a = profile("aaaaaaaa.a");
+    b = profile("bbbbbbbb.b");
+  }
+
+  std::string profile(const std::string& name) {
+    std::string path = profiles / name;
+    WriteTextFile(path + "/prefs.js",
+                  "user_pref(\"browser.startup.homepage_override.mstone\", \"128.0\");\n");
+    return path;
+  }
+
+  RunOptions run() { return {.home = home.path(), .env = {{"VELUM_GIT_HOST", git.Base()}}}; }
+  RunResult status(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"status", "--profiles-dir", profiles.path()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunVelum(args, run());
+  }
+
+  GitServer git;
+  TempDir home;
+  TempDir profiles;
+  std::string shadesCommit, plainCommit;
+  std::string a, b;
+};
+
+// Two themed profiles: one is behind its remote (which gained a commit), the
+// other was edited by hand; --offline asks no remote.
+TEST_F(StatusTest, BehindItsRemoteAndEditedByHand) {
+  ASSERT_EQ(RunVelum({"use", "owner/shades", "dark", "-p", a}, run()).status, 0);
+  ASSERT_EQ(RunVelum({"use", "owner/plain", "-p", b}, run()).status, 0);
+  profile("cccccccc.none");
+  std::string newer = git.Commit("owner/shades", {{"dark.css", "/* darker */\n"}});
+  WriteTextFile(b + "/chrome/userChrome.css", "/* edited */\n");
+
+  auto r = status();
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_THAT(out, HasSubstr("• Asking 2 remotes whether they moved\n"));
+  size_t rowA = out.find("• Profile a (aaaaaaaa)\n");
+  size_t rowB = out.find("• Profile b (bbbbbbbb)\n");
+  ASSERT_NE(rowA, std::string::npos) << out;
+  ASSERT_NE(rowB, std::string::npos) << out;
+  ASSERT_LT(rowA, rowB);
+  std::string first = out.substr(rowA, rowB - rowA), second = out.substr(rowB);
+  EXPECT_THAT(first, HasSubstr("  • Theme owner/shades, variant dark\n"));
+  EXPECT_THAT(first, HasSubstr("  • From " + git.Url("owner/shades") + ", branch main, commit " +
+                               shadesCommit.substr(0, 12) + "\n"));
+  EXPECT_THAT(first, HasSubstr("  • Installed 20"));
+  EXPECT_THAT(first, HasSubstr("  • Firefox 128.0 is inside the theme's range"));
+  EXPECT_THAT(first, HasSubstr("  • Behind its remote: branch main is at commit " +
+                               newer.substr(0, 12) + " there\n"));
+  EXPECT_THAT(first, HasSubstr("  • chrome/ and user.js hold what velum installed\n"));
+
+  EXPECT_THAT(second, HasSubstr("  • Theme owner/plain\n"));
+  EXPECT_THAT(second, HasSubstr("  • Up to date with its remote\n"));
+  EXPECT_THAT(second, HasSubstr("  • Changed by hand since velum installed it "
+                                "(chrome/userChrome.css): velum reapply would overwrite these "
+                                "changes\n"));
+  EXPECT_THAT(second, HasSubstr("  • Firefox 128.0 (the theme names no range of versions)\n"));
+  EXPECT_THAT(out, Not(HasSubstr("cccccccc")));
+
+  auto offline = status({"--offline"});
+  ASSERT_EQ(offline.status, 0) << offline.out;
+  std::string quiet = StripAnsi(offline.out);
+  EXPECT_THAT(quiet, Not(HasSubstr("Asking")));
+  EXPECT_THAT(quiet, Not(HasSubstr("Behind")));
+  EXPECT_THAT(quiet, HasSubstr("  • Remote not asked (--offline)\n"));
+}
+
+// A remote that can no longer be reached is a warning in its row; the
+// command succeeds. A record of an earlier velum shows what it can.
+TEST_F(StatusTest, AnUnreachableRemoteIsAWarning) {
+  auto gone = std::make_unique<GitServer>();
+  ASSERT_TRUE(gone->running());
+  gone->Commit("owner/gone", {{"velum.yaml", "name: gone\nuserChrome: c.css\n"}, {"c.css", "c"}});
+  ASSERT_EQ(RunVelum({"use", gone->Url("owner/gone"), "-p", a}, run()).status, 0);
+  gone.reset();
+  WriteTextFile(home / ".config/velum/currently.yaml",
+                ReadTextFile(home / ".config/velum/currently.yaml") + "bbbbbbbb.b: owner/plain\n");
+
+  auto r = status();
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_THAT(out, HasSubstr("• Asking 1 remote whether it moved\n"));
+  EXPECT_THAT(out, HasSubstr("  • Couldn't ask the remote whether it moved ("));
+  EXPECT_THAT(out, HasSubstr("• Profile b (bbbbbbbb)\n  • Theme owner/plain\n"
+                             "  • Installed by an earlier velum: nothing more was recorded\n"));
+}
+
+TEST_F(StatusTest, NothingInstalled) {
+  auto r = status();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(StripAnsi(r.out), "• No profile has a theme installed by velum.\n");
+}
+
+}  // namespace
+}  // namespace velum
