@@ -9,6 +9,8 @@
 #include "commands/list.h"
 #include "commands/reapply.h"
 #include "commands/restore.h"
+#include "commands/set.h"
+#include "commands/show_options.h"
 #include "commands/try.h"
 #include "commands/use.h"
 #include "commands/version.h"
@@ -29,6 +31,7 @@ Status withCache(const std::function<Status()>& command) {
   // Leftovers of killed runs: downloads and registry rewrites.
   SweepStale(CacheDir({".download"}), "");
   SweepStale(ConfigDir(), "currently.yaml.tmp");
+  SweepStale(ConfigDir(), "options.yaml.tmp");
   return command();
 }
 
@@ -43,6 +46,9 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("try")) return withCache([&] { return RunCommandTry(options); });
   if (options.Bool("init")) return RunCommandInit(options);
   if (options.Bool("list")) return RunCommandList(options);
+  // The theme options commands.
+  if (options.Bool("options")) return RunCommandOptions(options);
+  if (options.Bool("set")) return RunCommandSet(options);
   if (options.Bool("cache") && options.Bool("clear")) {
     auto lock = LockCache(true);
     if (!lock.ok()) return lock.error();

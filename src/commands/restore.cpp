@@ -5,6 +5,7 @@
 #include "console/printers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
+#include "install/options_undo.h"
 #include "install/originals.h"
 #include "install/staging.h"
 #include "install/sweep.h"
@@ -32,6 +33,9 @@ Status restoreProfile(const std::string& path, int level) {
   lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
   if (Status s = PutOriginalsBack(path); !s.ok()) {
     return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+  }
+  if (Status s = UndoChosenOptions(path, profile.FullName()); !s.ok()) {
+    return Errorf("while taking back the options set in profile %q: %w", BaseName(path), s.error());
   }
   if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {
     return Errorf("while forgetting current theme for profile %q: %w", BaseName(path), s.error());

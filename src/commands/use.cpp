@@ -19,6 +19,7 @@
 #include "firefox/running.h"
 #include "install/hook_check.h"
 #include "install/hooks.h"
+#include "install/option_block.h"
 #include "install/originals.h"
 #include "install/staging.h"
 #include "install/swap.h"
@@ -187,6 +188,15 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     Status checked = CheckHooks(in.manifest, FirefoxProfileFromPath(path));
     Result<StagedInstall> one = Error("not staged");
     if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);
+    // The theme options set with `velum set` for this theme stay.
+    if (one.ok() && in.record) {
+      Status kept = AddRecordedOptions(one->userJS(), FirefoxProfileFromPath(path).FullName(),
+                                       in.themeName);
+      if (!kept.ok()) {
+        (void)DiscardStaging(*one);
+        one = Errorf("couldn't keep the theme options: %w", kept.error());
+      }
+    }
     Status stop = StopRequested();
     if (one.ok()) staged.push_back(std::move(*one));
     if (!checked.ok() || !one.ok() || !stop.ok()) {
