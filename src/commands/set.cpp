@@ -115,16 +115,23 @@ Status apply(const Plan& plan, int level) {
 }  // namespace
 
 Status RunCommandSet(const Options& options) {
-  auto settings = readSettings(options.List("SETTING"));
-  if (!settings.ok()) return settings.error();
+  if (auto settings = readSettings(options.List("SETTING")); !settings.ok()) {
+    return settings.error();
+  }
   auto profiles =
       ProfilesWithThemeOptions(options, "Please select profiles to set the options in", false);
   if (!profiles.ok()) return profiles.error();
   if (Status stop = StopRequested(); !stop.ok()) return stop;
+  return SetThemeOptions(*profiles, options.List("SETTING"));
+}
 
+Status SetThemeOptions(const std::vector<ProfileThemeOptions>& profiles,
+                       const std::vector<std::string>& typed) {
+  auto settings = readSettings(typed);
+  if (!settings.ok()) return settings.error();
   // Every setting is checked in every profile before anything is written.
   std::vector<Plan> plans;
-  for (const auto& profile : *profiles) {
+  for (const auto& profile : profiles) {
     auto plan = planFor(profile, *settings);
     if (!plan.ok()) {
       return Errorf("couldn't set the options of profile %q: %w", profile.fullName, plan.error());

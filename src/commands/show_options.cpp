@@ -7,7 +7,10 @@
 #include "base/text.h"
 #include "base/visible.h"
 #include "commands/option_profiles.h"
+#include "commands/set.h"
+#include "commands/vim_mode.h"
 #include "console/printers.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "theme/theme_options.h"
 
@@ -102,6 +105,44 @@ nlohmann::json profileJSON(const ProfileThemeOptions& profile) {
           {"options", std::move(options)}};
 }
 
+// The checklist of one profile's options; what changed is set as `velum set`
+// does.
+Status browse(const ProfileThemeOptions& profile) {
+  std::vector<ChecklistItem> items;
+  for (const auto& option : profile.installed.options) {
+    OptionValueNow now = CurrentOptionValue(profile, option);
+    ChecklistItem item{.name = option.name,
+                       .description = option.description,
+                       .isSwitch = option.kind == OptionKind::Switch};
+    if (item.isSwitch) {
+      item.on = now.setting && now.setting->isSwitch && now.setting->on;
+    } else {
+      item.value = now.setting ? SettingText(*now.setting) : "";
+      item.values = option.values;
+    }
+    items.push_back(std::move(item));
+  }
+  auto edited = AskChecklist(
+      Sprintf("Options of profile %s (theme %s)", profile.fullName, profile.theme), items,
+      VimModeEnabled());
+  if (!edited) return StopRequested();
+  std::vector<std::string> settings;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ChecklistItem& before = items[i];
+    const ChecklistItem& after = (*edited)[i];
+    if (before.isSwitch && before.on != after.on) {
+      settings.push_back(after.name + "=" + (after.on ? "on" : "off"));
+    } else if (!before.isSwitch && before.value != after.value) {
+      settings.push_back(after.name + "=" + after.value);
+    }
+  }
+  if (settings.empty()) {
+    lic(kBullet, 0, "Nothing changed in profile %s", profile.fullName);
+    return {};
+  }
+  return SetThemeOptions({profile}, settings);
+}
+
 }  // namespace
 
 Status RunCommandOptions(const Options& options) {
@@ -125,6 +166,12 @@ Status RunCommandOptions(const Options& options) {
     nlohmann::json all = nlohmann::json::array();
     for (const auto& profile : *profiles) all.push_back(profileJSON(profile));
     WriteOut(all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    return {};
+  }
+  if (StdinIsTerminal()) {
+    for (const auto& profile : *profiles) {
+      if (Status s = browse(profile); !s.ok()) return s;
+    }
     return {};
   }
   for (size_t i = 0; i < profiles->size(); ++i) {

@@ -15,6 +15,7 @@
 
 #include "support/git_server.h"
 #include "support/testing.h"
+#include "support/velum_terminal.h"
 
 namespace velum {
 namespace {
@@ -225,6 +226,35 @@ TEST_F(ThemeOptionsTest, FirefoxHoldingTheProfileLeavesPrefsJS) {
   EXPECT_EQ(linesWith(ReadTextFile(p + "/user.js"),
                       "user_pref(\"ultima.navbar.position\", \"bottom\");"),
             1u);
+}
+
+TEST_F(ThemeOptionsTest, TerminalChecklist) {
+  serve("soulhotel/FF-ULTIMA");
+  std::string p = install("ff-ultima");
+  // A choice opened with enter, its second value taken; then a filtered
+  // switch turned on with space; then up to "done" and enter.
+  auto r = RunVelumInTerminal(
+      {"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()}, run(),
+      {{"done", "/ultima.navbar.position\r"},
+       {"▸ ultima.navbar.position = top", "\r"},
+       {"bottom", std::string(kKeyDown) + kKeyEnter},
+       {"ultima.navbar.position = bottom", "\x1b/ultima.navbar.autohide\r"},
+       {"◯ ultima.navbar.autohide", std::string(" ") + kKeyUp + kKeyEnter}});
+  ASSERT_FALSE(r.stalled) << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string userJS = ReadTextFile(p + "/user.js");
+  EXPECT_EQ(linesWith(userJS, "user_pref(\"ultima.navbar.position\", \"bottom\");"), 1u) << userJS;
+  EXPECT_EQ(linesWith(userJS, "user_pref(\"ultima.navbar.autohide\", true);"), 1u);
+  EXPECT_EQ(linesWith(ReadTextFile(p + "/prefs.js"), "\"ultima.navbar.autohide\", true"), 1u);
+
+  // Leaving with Escape changes nothing.
+  const std::string before = ReadTextFile(p + "/user.js");
+  auto left = RunVelumInTerminal(
+      {"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()}, run(),
+      {{"done", std::string(kKeyDown) + " \x1b"}});
+  ASSERT_FALSE(left.stalled) << left.output;
+  EXPECT_EQ(left.status, 0);
+  EXPECT_EQ(ReadTextFile(p + "/user.js"), before);
 }
 
 TEST_F(ThemeOptionsTest, LeptonSwitches) {
