@@ -46,8 +46,13 @@ std::string WithoutChosenOptions(std::string_view userJS) {
       inBlock = true;
       continue;
     }
+    // Only a mark in front of a theme's active line is velum's.
     size_t blanks = leadingBlanks(line);
-    if (line.substr(blanks, kOverriddenMark.size()) == kOverriddenMark) {
+    auto marked = line.substr(blanks, kOverriddenMark.size()) == kOverriddenMark
+                      ? ParseUserPrefLine(withoutCarriageReturn(
+                            line.substr(blanks + kOverriddenMark.size())))
+                      : std::nullopt;
+    if (marked && !marked->commentedOut) {
       out.append(line.substr(0, blanks));
       out.append(line.substr(blanks + kOverriddenMark.size()));
     } else {
