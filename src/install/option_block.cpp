@@ -114,7 +114,10 @@ Status WriteChosenOptions(const std::string& userJSPath,
   }
   std::string after = WithChosenOptions(before, chosen);
   if (after == before) return {};
-  if (Status s = AtomicWriteFile(userJSPath, after, kUserJSMode); !s.ok()) {
+  // A user.js that is a link: the file it points to is replaced.
+  auto target = RealPath(userJSPath);
+  if (Status s = AtomicWriteFile(target.ok() ? *target : userJSPath, after, kUserJSMode);
+      !s.ok()) {
     return Errorf("while writing %s: %w", userJSPath, s.error());
   }
   return {};
