@@ -12,6 +12,7 @@
 #include "console/printers.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "platform/tty.h"
 #include "theme/theme_options.h"
 
 namespace velum {
@@ -168,7 +169,9 @@ Status RunCommandOptions(const Options& options) {
     WriteOut(all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     return {};
   }
-  if (StdinIsTerminal()) {
+  // The checklist needs a person at a terminal; output piped elsewhere
+  // gets the table.
+  if (StdinIsTerminal() && StdoutIsTerminal()) {
     for (const auto& profile : *profiles) {
       if (Status s = browse(profile); !s.ok()) return s;
     }
