@@ -66,8 +66,8 @@ std::string grammar() {
   for (const char* name : kPositionals) {
     usage = ReplaceAll(usage, name, std::string("<") + name + ">");
   }
-  usage = ReplaceAll(usage, "velum [options] options", std::string("velum [options] ") +
-                                                           kOptionsCommand);
+  usage = ReplaceAll(usage, "velum [options] options",
+                     std::string("velum [options] ") + kOptionsCommand);
   return usage + text.substr(options);
 }
 

@@ -66,8 +66,7 @@ Result<Plan> planFor(const ProfileThemeOptions& profile, const std::vector<Setti
     if (!value.ok()) return value.error();
     plan.values[o.name] = *value;
     plan.prefs[o.name] = PrefValueSource(*value);
-    plan.lines.push_back(
-        Sprintf("%s = %s", VisibleText(o.name), VisibleText(SettingText(*value))));
+    plan.lines.push_back(Sprintf("%s = %s", VisibleText(o.name), VisibleText(SettingText(*value))));
   }
   return plan;
 }

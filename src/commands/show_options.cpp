@@ -68,8 +68,8 @@ void printTable(const ProfileThemeOptions& profile) {
     out += VisibleText(group.empty() ? "(no group)" : group) + "\n";
     for (const auto& row : rows) {
       std::string line = "  " + padded(row.name, nameWidth - 2) + "  " +
-                         padded(row.value, valueWidth) + "  " + padded(row.kind, kindWidth) +
-                         "  " + row.description;
+                         padded(row.value, valueWidth) + "  " + padded(row.kind, kindWidth) + "  " +
+                         row.description;
       line.erase(line.find_last_not_of(' ') + 1);
       out += line + "\n";
     }
@@ -123,9 +123,9 @@ Status browse(const ProfileThemeOptions& profile) {
     }
     items.push_back(std::move(item));
   }
-  auto edited = AskChecklist(
-      Sprintf("Options of profile %s (theme %s)", profile.fullName, profile.theme), items,
-      VimModeEnabled());
+  auto edited =
+      AskChecklist(Sprintf("Options of profile %s (theme %s)", profile.fullName, profile.theme),
+                   items, VimModeEnabled());
   if (!edited) return StopRequested();
   std::vector<std::string> settings;
   for (size_t i = 0; i < items.size(); ++i) {

@@ -191,8 +191,8 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     // The theme options set with `velum set` for this theme stay; when they
     // can't, the theme is still installed, with its own values.
     if (one.ok() && in.record) {
-      Status kept = AddRecordedOptions(one->userJS(), FirefoxProfileFromPath(path).FullName(),
-                                       in.themeName);
+      Status kept =
+          AddRecordedOptions(one->userJS(), FirefoxProfileFromPath(path).FullName(), in.themeName);
       if (!kept.ok()) warn("Couldn't keep the theme options set: %s", kept.error().text());
     }
     Status stop = StopRequested();

@@ -36,8 +36,8 @@ std::map<std::string, std::string> UserPrefValues(std::string_view text) {
 }
 
 std::string UserPrefCall(const std::string& name, const std::string& value) {
-  return "user_pref(" + nlohmann::json(name).dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace) +
+  return "user_pref(" +
+         nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
          ", " + value + ");";
 }
 

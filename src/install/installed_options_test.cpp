@@ -25,7 +25,8 @@ TEST(InstalledOptions, FollowsImportsInsideTheChromeFolder) {
   WriteTextFile(profile / "chrome/userChrome.css",
                 "@import url(\"css/a.css\");\n@import 'css/a.css';\n@import \"../elsewhere.css\";\n"
                 "@import url(chrome://global/skin/x.css);\n@import \"" +
-                    (outside / "evil.css") + "\";\n@import \"link.css\";\n"
+                    (outside / "evil.css") +
+                    "\";\n@import \"link.css\";\n"
                     "@media -moz-pref(\"t.root\") {}");
   WriteTextFile(profile / "chrome/css/a.css",
                 "@import \"b.css\";\n@import \"../userChrome.css\";\n"
@@ -38,8 +39,7 @@ TEST(InstalledOptions, FollowsImportsInsideTheChromeFolder) {
 
   auto installed = ReadInstalledOptions(profile.path());
   ASSERT_TRUE(installed.ok()) << installed.error().text();
-  EXPECT_EQ(names(*installed),
-            (std::vector<std::string>{"t.a", "t.b", "t.content", "t.root"}));
+  EXPECT_EQ(names(*installed), (std::vector<std::string>{"t.a", "t.b", "t.content", "t.root"}));
   EXPECT_EQ(installed->stylesheets.size(), 4u);
   const ThemeOption& a = installed->options[0];
   EXPECT_EQ(a.kind, OptionKind::Choice);

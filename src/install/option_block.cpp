@@ -48,10 +48,10 @@ std::string WithoutChosenOptions(std::string_view userJS) {
     }
     // Only a mark in front of a theme's active line is velum's.
     size_t blanks = leadingBlanks(line);
-    auto marked = line.substr(blanks, kOverriddenMark.size()) == kOverriddenMark
-                      ? ParseUserPrefLine(withoutCarriageReturn(
-                            line.substr(blanks + kOverriddenMark.size())))
-                      : std::nullopt;
+    auto marked =
+        line.substr(blanks, kOverriddenMark.size()) == kOverriddenMark
+            ? ParseUserPrefLine(withoutCarriageReturn(line.substr(blanks + kOverriddenMark.size())))
+            : std::nullopt;
     if (marked && !marked->commentedOut) {
       out.append(line.substr(0, blanks));
       out.append(line.substr(blanks + kOverriddenMark.size()));
@@ -116,8 +116,7 @@ Status WriteChosenOptions(const std::string& userJSPath,
   if (after == before) return {};
   // A user.js that is a link: the file it points to is replaced.
   auto target = RealPath(userJSPath);
-  if (Status s = AtomicWriteFile(target.ok() ? *target : userJSPath, after, kUserJSMode);
-      !s.ok()) {
+  if (Status s = AtomicWriteFile(target.ok() ? *target : userJSPath, after, kUserJSMode); !s.ok()) {
     return Errorf("while writing %s: %w", userJSPath, s.error());
   }
   return {};

@@ -22,7 +22,9 @@ TEST(OptionBlock, OneEffectiveLinePerPreference) {
   std::string with = WithChosenOptions(kTheme, chosen);
   EXPECT_EQ(with, std::string("// theme\n") + std::string(kOverriddenMark) +
                       "user_pref(\"t.pos\", \"top\"); // top or bottom\n"
-                      "  " + std::string(kOverriddenMark) + "user_pref(\"t.hide\", true);\r\n"
+                      "  " +
+                      std::string(kOverriddenMark) +
+                      "user_pref(\"t.hide\", true);\r\n"
                       "// user_pref(\"t.other\", true);\n"
                       "user_pref(\"t.keep\", 1);\n" +
                       std::string(kChosenBlockStart) + "\n" +

@@ -213,7 +213,9 @@ std::string checklistAnswer(const std::string& keysNote) {
   std::vector<ChecklistItem> items = {
       {.name = "t.one", .description = "first switch", .isSwitch = true},
       {.name = "t.two", .description = "second", .isSwitch = true, .on = true},
-      {.name = "t.pos", .description = "where it goes", .value = "top",
+      {.name = "t.pos",
+       .description = "where it goes",
+       .value = "top",
        .values = {"top", "bottom", "left"}},
   };
   auto edited = AskChecklist("Options", items, false);

@@ -13,8 +13,9 @@ TEST(ChosenOptions, TextRoundTrip) {
                  {"ultima.navbar.autohide", OptionSetting{.isSwitch = true, .on = true}},
                  {"x.looks.like.a.switch", OptionSetting{.text = "false"}},
                  {"x.odd: name", OptionSetting{.text = "a \"quoted\"\nline"}}}};
-  records["other"] = ChosenOptions{
-      .theme = "lepton", .values = {{"userChrome.tab.box_shadow", OptionSetting{.isSwitch = true}}}};
+  records["other"] =
+      ChosenOptions{.theme = "lepton",
+                    .values = {{"userChrome.tab.box_shadow", OptionSetting{.isSwitch = true}}}};
   std::string text = EncodeChosenOptions(records);
   auto back = ParseChosenOptions(text);
   ASSERT_TRUE(back.has_value()) << text;

@@ -13,7 +13,8 @@ namespace velum {
 // `velum set`, between these two lines.
 inline constexpr std::string_view kChosenBlockStart =
     "// velum: options set with `velum set` (they override the lines above)";
-inline constexpr std::string_view kChosenBlockEnd = "// velum: end of the options set with `velum set`";
+inline constexpr std::string_view kChosenBlockEnd =
+    "// velum: end of the options set with `velum set`";
 // A theme's line for a preference that velum's block sets is kept behind
 // this mark, so that it stays readable and no preference has two effective
 // lines.

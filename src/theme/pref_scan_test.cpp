@@ -33,8 +33,7 @@ TEST(PrefScan, EachForm) {
       {R"(@MEDIA -MOZ-PREF("a.e") {})", {"a.e"}},
       {R"(@media not -moz-pref("n.x") {})", {"n.x"}},
       {R"(@media -moz-pref("o.x") or (not -moz-pref("o.y", "v")) {})", {"o.x", "o.y=v"}},
-      {R"(@media (-moz-pref("p.x")) and (not (-moz-bool-pref: "p.y")), print {})",
-       {"p.x", "p.y"}},
+      {R"(@media (-moz-pref("p.x")) and (not (-moz-bool-pref: "p.y")), print {})", {"p.x", "p.y"}},
       {R"(@supports not (-moz-bool-pref("s.x")) {})", {"s.x"}},
       // Nested rules are found wherever they stand.
       {R"(a { @media -moz-pref("in.x") { b { c: d } } } @media screen { @media -moz-pref("in.y") {} })",

@@ -59,8 +59,8 @@ std::vector<std::string> closestNames(const std::vector<ThemeOption>& options,
       size_t longest = std::max(lowered.size(), candidate.size());
       if (longest == 0) continue;
       size_t distance = Levenshtein(runes, ToCodePoints(candidate));
-      score = static_cast<float>(longest - std::min(distance, longest)) /
-              static_cast<float>(longest);
+      score =
+          static_cast<float>(longest - std::min(distance, longest)) / static_cast<float>(longest);
     }
     if (score >= kSuggestionThreshold) scored.push_back({score, &option.name});
   }

@@ -27,7 +27,7 @@ struct ThemeOption {
   // The texts the stylesheets compare it to; for a choice also the value the
   // theme's user.js gives, first when the stylesheets never name it.
   std::vector<std::string> values;
-  std::string description;  // from the theme's user.js, as written
+  std::string description;                  // from the theme's user.js, as written
   std::optional<OptionSetting> themeValue;  // what the theme's user.js sets
 };
 

@@ -51,7 +51,8 @@ TEST(ThemeOptions, Lookup) {
   };
   const std::vector<Case> cases = {
       {"navbar.position", "option \"navbar.position\" not found. did you mean u.navbar.position?"},
-      {"u.navbar.positon", "option \"u.navbar.positon\" not found. did you mean u.navbar.position?"},
+      {"u.navbar.positon",
+       "option \"u.navbar.positon\" not found. did you mean u.navbar.position?"},
       {"u.navbar.a", "option \"u.navbar.a\" not found. did you mean u.navbar.autohide?"},
       {"zzz", "option \"zzz\" not found"},
   };

@@ -223,9 +223,9 @@ TEST_F(ThemeOptionsTest, FirefoxHoldingTheProfileLeavesPrefsJS) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(ReadTextFile(p + "/prefs.js"), prefsJS);
-  EXPECT_EQ(linesWith(ReadTextFile(p + "/user.js"),
-                      "user_pref(\"ultima.navbar.position\", \"bottom\");"),
-            1u);
+  EXPECT_EQ(
+      linesWith(ReadTextFile(p + "/user.js"), "user_pref(\"ultima.navbar.position\", \"bottom\");"),
+      1u);
 }
 
 TEST_F(ThemeOptionsTest, TerminalChecklist) {
@@ -249,9 +249,9 @@ TEST_F(ThemeOptionsTest, TerminalChecklist) {
 
   // Leaving with Escape changes nothing.
   const std::string before = ReadTextFile(p + "/user.js");
-  auto left = RunVelumInTerminal(
-      {"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()}, run(),
-      {{"done", std::string(kKeyDown) + " \x1b"}});
+  auto left =
+      RunVelumInTerminal({"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()},
+                         run(), {{"done", std::string(kKeyDown) + " \x1b"}});
   ASSERT_FALSE(left.stalled) << left.output;
   EXPECT_EQ(left.status, 0);
   EXPECT_EQ(ReadTextFile(p + "/user.js"), before);
@@ -276,8 +276,7 @@ TEST_F(ThemeOptionsTest, LeptonSwitches) {
   std::string userJS = ReadTextFile(p + "/user.js");
   EXPECT_EQ(linesWith(userJS, "user_pref(\"userChrome.tab.box_shadow\", false);"), 1u);
   EXPECT_EQ(linesWith(userJS, "user_pref(\"userChrome.hidden.tabbar\", true);"), 1u);
-  EXPECT_EQ(linesWith(userJS, "// velum: set below: user_pref(\"userChrome.tab.box_shadow\""),
-            1u);
+  EXPECT_EQ(linesWith(userJS, "// velum: set below: user_pref(\"userChrome.tab.box_shadow\""), 1u);
 }
 
 }  // namespace
