@@ -4,7 +4,8 @@
 # the themes in the catalog (~/.config/velum/themes/NAME.yaml or NAME.yml, and
 # the built-in entries that `velum list` shows) for
 # `use`, `try` and `get`, profile folders for --profiles and folders for
-# --profiles-dir. Needs nothing from the bash-completion package.
+# --profiles-dir, and the installed theme's option names for `set`. Needs
+# nothing from the bash-completion package.
 
 # The catalog's theme names, one a line: file names ending in .yaml or .yml,
 # without the extension.
@@ -60,6 +61,13 @@ _velum_profile_names() {
             [[ -d $f && ${f##*/} =~ [a-z0-9]{8}\.[A-Za-z0-9_]+ ]] && printf '%s\n' "${f##*/}"
         done
     )
+}
+
+# The option names of the themes installed in the profiles, one a line, as
+# `velum options --names` prints them.
+_velum_option_names() {
+    command -v velum >/dev/null 2>&1 || return 0
+    velum ${1:+--profiles-dir="$1"} options --names 2>/dev/null
 }
 
 # Fills COMPREPLY with the lines of standard input that begin with $1, each
@@ -158,6 +166,7 @@ _velum() {
         local options="--help -h"
         [[ $command == version ]] ||
             options="--all-profiles -a --profiles= -p --profiles-dir= --skip-manifest-source --keep --offline $options"
+        [[ $command == version ]] || options="$options --json --names"
         local opt
         for opt in $options; do
             [[ $opt == "$cur"* ]] && COMPREPLY+=("$opt")
@@ -166,8 +175,20 @@ _velum() {
         return 0
     fi
 
+    # set NAME=VALUE: the option names, each with its "="; bash splits a word
+    # at "=", so a value being typed follows a word "=".
+    if [[ $command == set ]]; then
+        [[ $cur == = || ${COMP_WORDS[COMP_CWORD - 1]-} == = ]] && return 0
+        local name
+        while IFS= read -r name; do
+            [[ $name == "$cur"* ]] && COMPREPLY+=("$name=")
+        done < <(_velum_option_names "$profiles_dir")
+        compopt -o nospace 2>/dev/null
+        return 0
+    fi
+
     case ${#positionals[@]}:$command in
-        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nstatus\nlist\nversion' ;;
+        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nstatus\nlist\nversion\noptions\nset' ;;
         1:use | 1:try | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
         1:cache) _velum_reply "$cur" "" <<<clear ;;
         1:version) _velum_reply "$cur" "" <<<$'major\nminor\npatch' ;;

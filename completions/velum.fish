@@ -1,6 +1,7 @@
 # fish completion for velum: commands, options, version components, the
 # names of the themes in the catalog (~/.config/velum/themes/NAME.yaml or
-# NAME.yml) for `use`, `try` and `get`, profile folders for --profiles.
+# NAME.yml) for `use`, `try` and `get`, profile folders for --profiles, and the
+# installed theme's option names for `set`.
 
 # The positional words typed so far (the command first), options and their
 # values left out.
@@ -100,6 +101,23 @@ function __velum_profiles
     end
 end
 
+# The option names of the themes installed in the profiles, as `velum options
+# --names` prints them, each followed by "=".
+function __velum_option_names
+    command -q velum; or return
+    set -l args
+    set -l words (commandline -opc)
+    for i in (seq (count $words))
+        switch $words[$i]
+            case '--profiles-dir=*'
+                set args $words[$i]
+            case --profiles-dir
+                set -q words[(math $i + 1)]; and set args --profiles-dir=$words[(math $i + 1)]
+        end
+    end
+    velum $args options --names 2>/dev/null | string replace -r -- '$' '='
+end
+
 complete -c velum -f
 
 complete -c velum -n __velum_no_command -a use -d 'Install a theme into profiles'
@@ -112,10 +130,13 @@ complete -c velum -n __velum_no_command -a restore -d 'Put profiles back as they
 complete -c velum -n __velum_no_command -a status -d 'Show what velum installed into each profile'
 complete -c velum -n __velum_no_command -a list -d 'Show the themes of the catalog'
 complete -c velum -n __velum_no_command -a version -d 'Print the version or one of its numbers'
+complete -c velum -n __velum_no_command -a options -d 'Show the options of the installed theme'
+complete -c velum -n __velum_no_command -a set -d 'Set options of the installed theme (NAME=VALUE)'
 
 complete -c velum -n '__velum_at use; or __velum_at try; or __velum_at get' -a '(__velum_themes)' -d 'Catalog theme'
 complete -c velum -n '__velum_at cache' -a clear -d 'Remove the cache'
 complete -c velum -n '__velum_at version' -a 'major minor patch' -d 'Version component'
+complete -c velum -n '__velum_command_is set' -a '(__velum_option_names)' -d 'Theme option'
 
 set -l options_allowed 'not __velum_command_is version'
 complete -c velum -n $options_allowed -s a -l all-profiles -d 'Apply the theme to all profiles'
@@ -124,4 +145,6 @@ complete -c velum -n $options_allowed -l profiles-dir -x -a '(__fish_complete_di
 complete -c velum -n $options_allowed -l skip-manifest-source -d "Don't ask to show the manifest source"
 complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made and print its path'
 complete -c velum -n $options_allowed -l offline -d "Don't ask the remotes whether they moved (status)"
+complete -c velum -n $options_allowed -l json -d 'options: print the options as JSON'
+complete -c velum -n $options_allowed -l names -d 'options: print the option names only'
 complete -c velum -s h -l help -d 'Show the usage text'

@@ -9,7 +9,9 @@
 # takes without a terminal (its `default variant`) unless one is named: velum
 # runs as a script would, `velum use NAME -a` with standard input on /dev/null. For each theme it prints whether velum installed it, whether
 # Firefox drew something other than the stock look (compared with a screenshot
-# of an untouched profile) and the screenshot's path.
+# of an untouched profile) and the screenshot's path. For a theme with options
+# (Lepton, FF-ULTIMA) one option is then set with `velum set` and Firefox must
+# draw the theme differently.
 #
 # Environment:
 #   VELUM          the velum binary (default: build/velum)
@@ -232,6 +234,15 @@ default_variant() {
   sed -n 's/^default variant: *"\{0,1\}\([^"]*\)"\{0,1\} *$/\1/p' "$1" | head -n 1
 }
 
+# option_of NAME: the theme option (NAME=VALUE) that the check sets for a
+# theme with options, to see Firefox draw the theme differently.
+option_of() {
+  case $1 in
+    lepton) echo userChrome.hidden.tabbar=on ;;     # no tab bar above the toolbar
+    ff-ultima) echo ultima.navbar.position=bottom ;; # the toolbar at the bottom
+  esac
+}
+
 # --- the stock look ----------------------------------------------------------
 echo "firefox-check: $("$FIREFOX" --version 2>/dev/null), work folder $WORK" >&2
 STOCK="$WORK/stock"
@@ -295,6 +306,22 @@ for entry in "${entries[@]}"; do
   [ "$installed" = yes ] && [ "$drawn" = yes ] || failed=1
   printf '%-24s %-18s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
     "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
+
+  # A theme option set with `velum set` (Firefox closed, so prefs.js too)
+  # must change what Firefox draws, compared with the theme's own look.
+  setting=$(option_of "$name")
+  if [ -n "$setting" ] && [ "$drawn" = yes ]; then
+    option_png="$dir/option.png" option_drawn=no
+    if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" set "$setting" -a \
+      --profiles-dir "$dir/profiles" </dev/null >"$dir/velum-set.log" 2>&1 &&
+      screenshot "$profile" "$option_png"; then
+      diff=$(differing_pixels "$png" "$option_png")
+      [ "${diff:-0}" -gt "$THRESHOLD" ] && option_drawn=yes
+    fi
+    [ "$option_drawn" = yes ] || failed=1
+    printf 'option: %-16s %-34s drawn %-4s %s\n' "$name" "$setting" "$option_drawn" \
+      "$([ -s "$option_png" ] && echo "$option_png" || echo "(see $dir/velum-set.log)")"
+  fi
 done
 # --- velum try ---------------------------------------------------------------
 # The first theme again, through `velum try`: Firefox must draw it in the

@@ -24,6 +24,13 @@ std::string Options::Text(const std::string& key) const {
   return "";
 }
 
+std::vector<std::string> Options::List(const std::string& key) const {
+  auto it = values.find(key);
+  if (it == values.end()) return {};
+  if (auto* l = std::get_if<std::vector<std::string>>(&it->second)) return *l;
+  return {};
+}
+
 FmtArg ToFmtArg(const Options& options) {
   std::vector<std::pair<std::string, FmtArg>> entries;
   for (const auto& [key, value] : options.values) {
@@ -31,6 +38,8 @@ FmtArg ToFmtArg(const Options& options) {
       entries.emplace_back(key, FmtArg(*b));
     } else if (auto* s = std::get_if<std::string>(&value)) {
       entries.emplace_back(key, FmtArg(*s));
+    } else if (auto* l = std::get_if<std::vector<std::string>>(&value)) {
+      entries.emplace_back(key, FmtArg(*l));
     } else {
       entries.emplace_back(key, FmtArg(nullptr));
     }
@@ -42,7 +51,12 @@ namespace {
 
 // docopt.cpp reads an all-caps word with "_" (THEME_NAME) as a command, so
 // the positional names are handed to it in angle brackets and mapped back.
-constexpr const char* kPositionals[] = {"THEME_NAME", "VARIANT", "COMPONENT"};
+constexpr const char* kPositionals[] = {"THEME_NAME", "VARIANT", "COMPONENT", "SETTING"};
+
+// docopt.cpp reads the word "options" anywhere in a usage line as the
+// [options] shortcut, so the command of that name is handed to it as this
+// word and mapped back.
+constexpr const char* kOptionsCommand = "theme-options";
 
 std::string grammar() {
   std::string text = kUsageText;
@@ -52,7 +66,38 @@ std::string grammar() {
   for (const char* name : kPositionals) {
     usage = ReplaceAll(usage, name, std::string("<") + name + ">");
   }
+  usage = ReplaceAll(usage, "velum [options] options",
+                     std::string("velum [options] ") + kOptionsCommand);
   return usage + text.substr(options);
+}
+
+// True for an option written without "=" that takes the next argument as its
+// value (docopt also accepts unambiguous beginnings of long names).
+bool takesNextArgument(const std::string& arg) {
+  if (arg == "-p") return true;
+  if (arg.size() < 3 || arg.compare(0, 2, "--") != 0 || arg.find('=') != std::string::npos) {
+    return false;
+  }
+  for (const char* name : {"--profiles", "--profiles-dir"}) {
+    if (std::string(name).compare(0, arg.size(), arg) == 0) return true;
+  }
+  return false;
+}
+
+// The arguments with the command word "options" (the first argument that is
+// not an option or an option's value) renamed for the grammar.
+std::vector<std::string> forGrammar(std::vector<std::string> args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return args;
+    if (!arg.empty() && arg[0] == '-') {
+      if (takesNextArgument(arg)) ++i;
+      continue;
+    }
+    if (arg == "options") args[i] = kOptionsCommand;
+    return args;
+  }
+  return args;
 }
 
 bool asksForHelp(const std::vector<std::string>& args) {
@@ -74,9 +119,15 @@ Options emptyOptions() {
   o.values["--skip-manifest-source"] = false;
   o.values["--keep"] = false;
   o.values["--offline"] = false;
+  // The theme options commands.
+  o.values["options"] = false;
+  o.values["set"] = false;
+  o.values["--json"] = false;
+  o.values["--names"] = false;
   o.values["--profiles"] = std::monostate{};
   o.values["--profiles-dir"] = std::monostate{};
   for (const char* name : kPositionals) o.values[name] = std::monostate{};
+  o.values["SETTING"] = std::vector<std::string>{};
   return o;
 }
 
@@ -112,7 +163,7 @@ ParseOutcome parseWithGrammar(const std::vector<std::string>& args) {
   static const std::string doc = grammar();
   std::map<std::string, docopt::value> parsed;
   try {
-    parsed = docopt::docopt_parse(doc, args, /*help=*/false, /*version=*/false);
+    parsed = docopt::docopt_parse(doc, forGrammar(args), /*help=*/false, /*version=*/false);
   } catch (const docopt::DocoptArgumentError& e) {
     outcome.message = e.what();
     return outcome;
@@ -124,10 +175,13 @@ ParseOutcome parseWithGrammar(const std::vector<std::string>& args) {
     std::string key = rawKey;
     if (key.size() > 2 && key.front() == '<' && key.back() == '>')
       key = key.substr(1, key.size() - 2);
+    if (key == kOptionsCommand) key = "options";
     if (value.isBool()) {
       outcome.options.values[key] = value.asBool();
     } else if (value.isString()) {
       outcome.options.values[key] = value.asString();
+    } else if (value.isStringList()) {
+      outcome.options.values[key] = value.asStringList();
     } else if (value.isLong()) {
       outcome.options.values[key] = value.asLong() > 0;
     } else {

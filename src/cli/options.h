@@ -1,5 +1,5 @@
 // The parsed command line: a map from key ("use", "--profiles", "THEME_NAME")
-// to true/false, a text or nothing.
+// to true/false, a text, a list of texts (SETTING...) or nothing.
 #pragma once
 
 #include <map>
@@ -13,13 +13,15 @@
 namespace velum {
 
 struct Options {
-  using Value = std::variant<std::monostate, bool, std::string>;
+  using Value = std::variant<std::monostate, bool, std::string, std::vector<std::string>>;
   std::map<std::string, Value> values;
 
   // False for a key that is absent or holds no true/false.
   bool Bool(const std::string& key) const;
   // The empty text for a key that is absent or holds no text.
   std::string Text(const std::string& key) const;
+  // The texts of a repeated argument; empty for a key that holds none.
+  std::vector<std::string> List(const std::string& key) const;
 };
 
 FmtArg ToFmtArg(const Options& options);

@@ -93,7 +93,41 @@ TEST(CommandLine, UsageSection) {
             "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
             "\tvelum [options] restore\n\tvelum [options] status\n"
-            "\tvelum [options] list\n\tvelum version [COMPONENT]");
+            "\tvelum [options] list\n"
+            "\tvelum [options] options [--json | --names]\n"
+            "\tvelum [options] set SETTING...\n"
+            "\tvelum version [COMPONENT]");
+}
+
+TEST(CommandLine, ThemeOptionsCommands) {
+  auto o = ParseCommandLine({"-p", "options", "options", "--json"});
+  ASSERT_EQ(o.kind, ParseOutcome::Kind::Parsed) << o.message;
+  EXPECT_TRUE(o.options.Bool("options"));
+  EXPECT_TRUE(o.options.Bool("--json"));
+  EXPECT_EQ(o.options.Text("--profiles"), "options");
+  EXPECT_FALSE(o.options.values.contains("theme-options"));
+
+  auto n = ParseCommandLine({"options", "--names", "-a"});
+  ASSERT_EQ(n.kind, ParseOutcome::Kind::Parsed) << n.message;
+  EXPECT_TRUE(n.options.Bool("--names"));
+  EXPECT_TRUE(n.options.Bool("--all-profiles"));
+
+  auto s = ParseCommandLine({"set", "a.b=c", "d.e=", "--profiles=x"});
+  ASSERT_EQ(s.kind, ParseOutcome::Kind::Parsed) << s.message;
+  EXPECT_TRUE(s.options.Bool("set"));
+  EXPECT_EQ(s.options.List("SETTING"), (std::vector<std::string>{"a.b=c", "d.e="}));
+  EXPECT_EQ(s.options.Text("--profiles"), "x");
+
+  // A theme named "options" is still a theme.
+  auto u = ParseCommandLine({"use", "options"});
+  ASSERT_EQ(u.kind, ParseOutcome::Kind::Parsed) << u.message;
+  EXPECT_EQ(u.options.Text("THEME_NAME"), "options");
+
+  for (auto bad : std::vector<std::vector<std::string>>{
+           {"set"}, {"options", "--json", "--names"}, {"options", "x"}}) {
+    EXPECT_EQ(ParseCommandLine(bad).kind, ParseOutcome::Kind::Invalid)
+        << ::testing::PrintToString(bad);
+  }
 }
 
 }  // namespace

@@ -19,11 +19,14 @@ const char* const kUsageText =
     "\tvelum [options] restore\n"
     "\tvelum [options] status\n"
     "\tvelum [options] list\n"
+    "\tvelum [options] options [--json | --names]\n"
+    "\tvelum [options] set SETTING...\n"
     "\tvelum version [COMPONENT]\n"
     "\n"
     "Where:\n"
     "\tTHEME_NAME  a catalog name, OWNER/REPO, a URL or a local folder (see README.md)\n"
     "\tCOMPONENT   is either major, minor or patch (to get a single digit)\n"
+    "\tSETTING     NAME=VALUE: a theme option and its value; NAME= goes back to the theme's value\n"
     "\n"
     "Options:\n"
     "\t-a --all-profiles           Apply the theme to all profiles\n"
@@ -39,6 +42,8 @@ const char* const kUsageText =
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
     "\t--keep                   Keep the profile that try made and print its path\n"
     "\t--offline                Don't ask the themes' remotes whether they moved (status)\n"
+    "\t--json                   options: print the options as JSON\n"
+    "\t--names                  options: print the option names only, one a line\n"
     "\t";
 
 std::string UsageSection() {

@@ -10,6 +10,8 @@
 #include "commands/reapply.h"
 #include "commands/restore.h"
 #include "commands/status.h"
+#include "commands/set.h"
+#include "commands/show_options.h"
 #include "commands/try.h"
 #include "commands/use.h"
 #include "commands/version.h"
@@ -30,6 +32,7 @@ Status withCache(const std::function<Status()>& command) {
   // Leftovers of killed runs: downloads and registry rewrites.
   SweepStale(CacheDir({".download"}), "");
   SweepStale(ConfigDir(), "currently.yaml.tmp");
+  SweepStale(ConfigDir(), "options.yaml.tmp");
   return command();
 }
 
@@ -45,6 +48,9 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("try")) return withCache([&] { return RunCommandTry(options); });
   if (options.Bool("init")) return RunCommandInit(options);
   if (options.Bool("list")) return RunCommandList(options);
+  // The theme options commands.
+  if (options.Bool("options")) return RunCommandOptions(options);
+  if (options.Bool("set")) return RunCommandSet(options);
   if (options.Bool("cache") && options.Bool("clear")) {
     auto lock = LockCache(true);
     if (!lock.ok()) return lock.error();

@@ -5,6 +5,7 @@
 #include "console/printers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
+#include "install/options_undo.h"
 #include "install/originals.h"
 #include "install/staging.h"
 #include "install/sweep.h"
@@ -43,6 +44,9 @@ Status restoreProfile(const std::string& path, int level) {
     // Nothing kept could take the place of what is there: it stays.
     warn("Nothing of profile %s's own was kept: its chrome/ folder and user.js stay as they are.",
          BaseName(path));
+  }
+  if (Status s = UndoChosenOptions(path, profile.FullName()); !s.ok()) {
+    return Errorf("while taking back the options set in profile %q: %w", BaseName(path), s.error());
   }
   if (isRecorded) {
     if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {

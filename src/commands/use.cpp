@@ -21,6 +21,7 @@
 #include "install/hook_check.h"
 #include "install/hooks.h"
 #include "install/installed_files.h"
+#include "install/option_block.h"
 #include "install/originals.h"
 #include "install/staging.h"
 #include "install/swap.h"
@@ -219,6 +220,13 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     Status checked = CheckHooks(in.manifest, FirefoxProfileFromPath(path));
     Result<StagedInstall> one = Error("not staged");
     if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);
+    // The theme options set with `velum set` for this theme stay; when they
+    // can't, the theme is still installed, with its own values.
+    if (one.ok() && in.record) {
+      Status kept =
+          AddRecordedOptions(one->userJS(), FirefoxProfileFromPath(path).FullName(), in.themeName);
+      if (!kept.ok()) warn("Couldn't keep the theme options set: %s", kept.error().text());
+    }
     Status stop = StopRequested();
     if (one.ok()) staged.push_back(std::move(*one));
     if (!checked.ok() || !one.ok() || !stop.ok()) {

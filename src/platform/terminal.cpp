@@ -301,7 +301,209 @@ std::optional<ChoiceList> runChoices(const std::string& message,
   }
 }
 
+// The start of a text that fits in `cols` terminal columns.
+std::string fitted(const std::string& text, size_t cols) {
+  if (DisplayWidth(text) <= cols) return text;
+  std::string out;
+  size_t width = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto [rune, length] = DecodeRune(text, i);
+    if (length == 0) length = 1;
+    std::string piece = text.substr(i, length);
+    size_t w = DisplayWidth(piece);
+    if (width + w + 1 > cols) break;
+    out += piece;
+    width += w;
+    i += length;
+  }
+  return out + "…";
+}
+
+bool contains(const std::string& haystack, const std::string& lowerNeedle) {
+  return ToLowerSimple(haystack).find(lowerNeedle) != std::string::npos;
+}
+
+// The checklist's state and drawing. Row 0 is "done"; the others are the
+// entries that pass the filter.
+struct Checklist {
+  const std::string& message;
+  std::vector<ChecklistItem>& items;
+  bool vimMode;
+  std::string filter;
+  bool typingFilter = false;
+  std::vector<size_t> shown;  // indexes of the entries that pass the filter
+  size_t cursor = 0;          // row: 0 is "done"
+  size_t top = 0;
+
+  void refilter() {
+    shown.clear();
+    const std::string needle = ToLowerSimple(filter);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (needle.empty() || contains(items[i].name, needle) ||
+          contains(items[i].description, needle)) {
+        shown.push_back(i);
+      }
+    }
+    if (cursor > shown.size()) cursor = shown.size();
+  }
+
+  size_t rows() const { return shown.size() + 1; }
+
+  std::string row(size_t r, size_t cols) const {
+    bool here = r == cursor;
+    std::string line = here ? std::string(kCyan) + "❯ " : std::string("  ");
+    if (r == 0) {
+      line += std::string(kBold) + "done" + kReset;
+      return line;
+    }
+    const ChecklistItem& item = items[shown[r - 1]];
+    std::string text;
+    if (item.isSwitch) {
+      text = std::string(item.on ? "◉ " : "◯ ") + VisibleText(item.name);
+    } else {
+      text = "▸ " + VisibleText(item.name) + " = " +
+             (item.value.empty() ? std::string("(unset)") : VisibleText(item.value));
+    }
+    std::string description = VisibleText(item.description);
+    size_t room = cols > 4 ? cols - 4 : 1;
+    std::string plain = fitted(text, room);
+    line += (item.isSwitch && item.on && !here ? std::string(kGreen) : std::string()) + plain;
+    size_t used = DisplayWidth(plain);
+    if (!description.empty() && used + 4 < room) {
+      line += std::string(kReset) + kDim + "  " + fitted(description, room - used - 2);
+    }
+    line += kReset;
+    return line;
+  }
+
+  std::string frame() {
+    WindowSize size = windowSize();
+    size_t page = std::min({rows(), size_t{15}, std::max<size_t>(size.rows, 5) - 3});
+    if (cursor < top) top = cursor;
+    if (cursor >= top + page) top = cursor + 1 - page;
+    std::string hint = vimMode ? "[↑/↓ or k/j to move, " : "[↑/↓ to move, ";
+    hint += "space to switch, enter to choose, / to filter]";
+    std::string out = question(message) + " " + kDim + hint + kReset;
+    if (typingFilter || !filter.empty()) {
+      out += "\n" + std::string(kCyan) + "/" + kReset + VisibleText(filter) +
+             (typingFilter ? "▏" : "") + std::string(kDim) + "  (" + std::to_string(shown.size()) +
+             " of " + std::to_string(items.size()) + ")" + kReset;
+    }
+    for (size_t r = top; r < top + page; ++r) out += "\n" + row(r, size.cols);
+    return out;
+  }
+};
+
+// The values of a non-switch entry, as a list below the checklist; the
+// chosen value, or nothing.
+std::optional<std::string> chooseValue(RawTerminal& terminal, Painter& painter,
+                                       const ChecklistItem& item, bool vimMode) {
+  if (item.values.empty()) return std::nullopt;
+  std::vector<std::string> shown;
+  for (const auto& v : item.values) shown.push_back(VisibleText(v));
+  std::string message = item.name;
+  ChoiceList list{message, shown, false, vimMode, 0, 0, std::vector<bool>(shown.size(), false)};
+  for (size_t i = 0; i < item.values.size(); ++i) {
+    if (item.values[i] == item.value) list.cursor = i;
+  }
+  painter.draw(list.frame());
+  while (true) {
+    Key key = terminal.readKey();
+    if (key.kind == KeyKind::Escape) return std::nullopt;
+    bool confirmed = false;
+    if (list.handle(key, confirmed)) {
+      if (!confirmed) return std::nullopt;
+      return item.values[list.cursor];
+    }
+    painter.draw(list.frame());
+  }
+}
+
 }  // namespace
+
+std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& message,
+                                                       std::vector<ChecklistItem> items,
+                                                       bool vimMode) {
+  if (!StdinIsTerminal()) return std::nullopt;
+  RawTerminal terminal;
+  if (!terminal.active()) return std::nullopt;
+  terminal.hideCursor();
+  Checklist list{message, items, vimMode};
+  list.refilter();
+  Painter painter;
+  painter.draw(list.frame());
+  while (true) {
+    Key key = terminal.readKey();
+    if (key.kind == KeyKind::Interrupt || key.kind == KeyKind::EndOfInput) {
+      if (key.kind == KeyKind::Interrupt) RequestStop(SIGINT);
+      painter.finish(answered(message, ""));
+      return std::nullopt;
+    }
+    if (list.typingFilter) {
+      if (key.kind == KeyKind::Char) {
+        AppendRune(list.filter, key.ch);
+      } else if (key.kind == KeyKind::Backspace) {
+        while (!list.filter.empty()) {
+          bool lead = (static_cast<unsigned char>(list.filter.back()) & 0xC0) != 0x80;
+          list.filter.pop_back();
+          if (lead) break;
+        }
+      } else if (key.kind == KeyKind::Enter) {
+        list.typingFilter = false;
+        list.cursor = list.shown.empty() ? 0 : 1;
+      } else if (key.kind == KeyKind::Escape) {
+        list.typingFilter = false;
+        list.filter.clear();
+      }
+      list.refilter();
+      painter.draw(list.frame());
+      continue;
+    }
+    bool up = key.kind == KeyKind::Up || (vimMode && key.kind == KeyKind::Char && key.ch == 'k');
+    bool down =
+        key.kind == KeyKind::Down || (vimMode && key.kind == KeyKind::Char && key.ch == 'j');
+    if (up) {
+      list.cursor = list.cursor == 0 ? list.rows() - 1 : list.cursor - 1;
+    } else if (down) {
+      list.cursor = list.cursor + 1 == list.rows() ? 0 : list.cursor + 1;
+    } else if (key.kind == KeyKind::Home) {
+      list.cursor = 0;
+    } else if (key.kind == KeyKind::End) {
+      list.cursor = list.rows() - 1;
+    } else if (key.kind == KeyKind::Escape) {
+      if (!list.filter.empty()) {
+        list.filter.clear();
+        list.refilter();
+      } else {
+        painter.finish(answered(message, ""));
+        return std::nullopt;
+      }
+    } else if (key.kind == KeyKind::Char && key.ch == '/') {
+      list.typingFilter = true;
+    } else if (key.kind == KeyKind::Char && key.ch == ' ' && list.cursor > 0) {
+      ChecklistItem& item = items[list.shown[list.cursor - 1]];
+      if (item.isSwitch) item.on = !item.on;
+    } else if (key.kind == KeyKind::Enter) {
+      if (list.cursor == 0) {
+        painter.finish(answered(message, "done"));
+        return items;
+      }
+      ChecklistItem& item = items[list.shown[list.cursor - 1]];
+      if (item.isSwitch) {
+        item.on = !item.on;
+      } else if (auto chosen = chooseValue(terminal, painter, item, vimMode)) {
+        item.value = *chosen;
+      }
+      // Ctrl-C among the values stops the whole command.
+      if (StopSignal() != 0) {
+        painter.finish(answered(message, ""));
+        return std::nullopt;
+      }
+    }
+    painter.draw(list.frame());
+  }
+}
 
 bool StdinIsTerminal() {
   return isatty(STDIN_FILENO) == 1;

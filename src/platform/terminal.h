@@ -5,6 +5,7 @@
 // restored.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,25 @@ std::string AskSelect(const std::string& message, const std::vector<std::string>
 // of the list.
 std::vector<std::string> AskMultiSelect(const std::string& message,
                                         const std::vector<std::string>& choices, bool vimMode);
+
+// One entry of a checklist: an on/off switch, or a value chosen among
+// `values`. Texts are shown with their control characters made visible.
+struct ChecklistItem {
+  std::string name;
+  std::string description;
+  bool isSwitch = false;
+  bool on = false;                  // isSwitch
+  std::string value;                // otherwise: the value now (may be empty)
+  std::vector<std::string> values;  // otherwise: what enter offers
+};
+
+// A browsable checklist: space turns a switch on or off, enter on another
+// entry opens its values, "/" filters the entries by name or description
+// (enter keeps the filter, Escape drops it), enter on "done" confirms. The
+// entries as edited when confirmed; nothing when the list was left (Escape,
+// Ctrl-D, Ctrl-C, which also requests a stop) or there is no terminal.
+std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& message,
+                                                       std::vector<ChecklistItem> items,
+                                                       bool vimMode);
 
 }  // namespace velum

@@ -203,3 +203,52 @@ TEST(PromptTest, EmptyChoiceListAsksNothing) {
 
 }  // namespace
 }  // namespace velum
+
+namespace velum {
+namespace {
+
+// The checklist's answer as "name=on|off|value,..." (or "left"), with the
+// terminal's mode.
+std::string checklistAnswer(const std::string& keysNote) {
+  std::vector<ChecklistItem> items = {
+      {.name = "t.one", .description = "first switch", .isSwitch = true},
+      {.name = "t.two", .description = "second", .isSwitch = true, .on = true},
+      {.name = "t.pos",
+       .description = "where it goes",
+       .value = "top",
+       .values = {"top", "bottom", "left"}},
+  };
+  auto edited = AskChecklist("Options", items, false);
+  std::string out;
+  if (!edited) return "left|" + terminalMode();
+  for (const auto& item : *edited) {
+    if (!out.empty()) out += ",";
+    out += item.name + "=" + (item.isSwitch ? (item.on ? "on" : "off") : item.value);
+  }
+  return out + "|" + terminalMode();
+}
+
+TEST(PromptTest, ChecklistAnswers) {
+  struct Case {
+    std::string keys;
+    std::string want;
+  } cases[] = {
+      {"\r", "t.one=off,t.two=on,t.pos=top"},
+      {"\x1b[B \x1b[B \x1b[A\x1b[A\r", "t.one=on,t.two=off,t.pos=top"},
+      {"\x1b[B\x1b[B\x1b[B\r\x1b[B\x1b[B\r\x1b[H\r", "t.one=off,t.two=on,t.pos=left"},
+      {"/GOES\r\r\x1b[B\r\x1b[A\r", "t.one=off,t.two=on,t.pos=bottom"},  // by description
+      {"/second\r \x1b[A\r", "t.one=off,t.two=off,t.pos=top"},
+      {"/t.\x7f\x7fzzz\x1b\x1b[B \x1b[A\r", "t.one=on,t.two=on,t.pos=top"},  // filter dropped
+      {"\x1b[B \x1b", "left"},
+      {"\x1b[B \x04", "left"},
+      {"\x1b[B \x03", "left"},
+  };
+  for (const auto& c : cases) {
+    PtyRun run = RunInPty([&c] { return checklistAnswer(c.keys); }, {{"done", c.keys}});
+    ASSERT_FALSE(run.stalled) << QuoteText(c.keys) << run.screen;
+    EXPECT_EQ(run.result, c.want + "|restored") << QuoteText(c.keys);
+  }
+}
+
+}  // namespace
+}  // namespace velum

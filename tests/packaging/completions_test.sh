@@ -28,6 +28,15 @@ export HOME=$home
 unset XDG_CONFIG_HOME
 cd "$tmp" || exit 1
 
+# A theme with two options installed into one profile; the option names come
+# from `velum options --names`, found on PATH only for the cases of `set`.
+mkdir -p "$tmp/theme" "$tmp/bin"
+printf '@media -moz-pref("t.navbar.position", "bottom") {}\n@media -moz-pref("t.tabs.hide") {}\n' \
+    >"$tmp/theme/userChrome.css"
+"$velum" use "$tmp/theme" --profiles=abcd1234.default-release --skip-manifest-source >/dev/null ||
+    { echo "FAIL: couldn't install the test theme"; exit 1; }
+ln -s "$velum" "$tmp/bin/velum"
+
 passed=0
 failed=0
 expect() { # NAME EXPECTED ACTUAL
@@ -94,6 +103,16 @@ bash)
         expect "${c%%|*}<TAB>" "${c#*|}" "$(complete_line "${c%%|*}")"
     done
 
+    set_cases=(
+        "velum set t.n|t.navbar.position="
+        "velum set |t.navbar.position= t.tabs.hide="
+        "velum -a set t.tabs.hide=on t.|t.navbar.position= t.tabs.hide="
+        "velum set t.navbar.position=b|"
+    )
+    for c in "${set_cases[@]}"; do
+        expect "${c%%|*}<TAB>" "${c#*|}" "$(PATH=$tmp/bin:$PATH complete_line "${c%%|*}")"
+    done
+
     # Every long option of the usage text, and nothing else, is offered.
     expect "velum use --<TAB> (the usage text's options)" \
         "$(sed 's/^--profiles$/--profiles=/; s/^--profiles-dir$/--profiles-dir=/' <<<"$usage_options" |
@@ -141,6 +160,7 @@ fish)
     done
     expect "velum use --<TAB> (the usage text's options)" "$(paste -sd ' ' <<<"$usage_options")" \
         "$(complete_line "velum use --")"
+    expect "velum set t.n<TAB>" "t.navbar.position=" "$(PATH=$tmp/bin:$PATH complete_line "velum set t.n")"
     ;;
 *)
     echo "unknown shell $shell"

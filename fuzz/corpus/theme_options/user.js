@@ -1,0 +1,3 @@
+// == Tabs ==
+user_pref("a.b", "x"); // the a
+// user_pref("c.d", true);

@@ -1,0 +1,102 @@
+#include "commands/option_profiles.h"
+
+#include "base/paths.h"
+#include "commands/profile_choice.h"
+#include "console/printers.h"
+#include "firefox/prefs_edit.h"
+#include "firefox/profile_folders.h"
+#include "firefox/profiles.h"
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "state/registry.h"
+#include "theme/theme_options.h"
+
+namespace velum {
+
+namespace {
+
+constexpr size_t kMaxPrefsBytes = 64 * 1024 * 1024;
+
+std::map<std::string, std::string> prefValuesOf(const std::string& path) {
+  auto text = ReadRegularFile(path, kMaxPrefsBytes);
+  if (!text.ok()) return {};
+  return UserPrefValues(*text);
+}
+
+Result<std::vector<std::string>> quietProfilePaths(const Options& options) {
+  if (!options.Text("--profiles").empty()) {
+    auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName());
+    if (!targets.ok()) return targets.error();
+    return targets->paths;
+  }
+  std::optional<std::string> profilesDir;
+  if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
+  auto listed = ProfilePaths(OSName(), profilesDir);
+  if (!listed.ok()) return Errorf("couldn't get profile directories: %w", listed.error());
+  return *listed;
+}
+
+}  // namespace
+
+OptionValueNow CurrentOptionValue(const ProfileThemeOptions& profile, const ThemeOption& option) {
+  if (auto set = profile.chosen.values.find(option.name); set != profile.chosen.values.end()) {
+    return {set->second, "velum"};
+  }
+  if (auto user = profile.userJSValues.find(option.name); user != profile.userJSValues.end()) {
+    return {SettingFromPrefValue(user->second), "user.js"};
+  }
+  if (auto pref = profile.prefsValues.find(option.name); pref != profile.prefsValues.end()) {
+    return {SettingFromPrefValue(pref->second), "prefs.js"};
+  }
+  return {};
+}
+
+Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options& options,
+                                                                  const std::string& heading,
+                                                                  bool quiet) {
+  std::vector<std::string> paths;
+  if (quiet) {
+    auto listed = quietProfilePaths(options);
+    if (!listed.ok()) return listed.error();
+    paths = std::move(*listed);
+  } else {
+    auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName(), heading);
+    if (!targets.ok()) return targets.error();
+    paths = std::move(targets->paths);
+  }
+
+  auto recorded = CurrentThemeByProfile();
+  if (!recorded.ok()) return recorded.error();
+  std::vector<ProfileThemeOptions> out;
+  for (const auto& path : paths) {
+    FirefoxProfile profile = FirefoxProfileFromPath(path);
+    auto theme = recorded->find(profile.FullName());
+    if (theme == recorded->end()) {
+      if (!quiet) {
+        lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
+            profile.String());
+      }
+      continue;
+    }
+    ProfileThemeOptions one;
+    one.path = path;
+    one.fullName = profile.FullName();
+    one.theme = theme->second;
+    auto installed = ReadInstalledOptions(path);
+    if (!installed.ok()) {
+      return Errorf("couldn't read the theme options of profile %q: %w", one.fullName,
+                    installed.error());
+    }
+    one.installed = std::move(*installed);
+    auto chosen = ChosenOptionsOf(one.fullName);
+    if (!chosen.ok()) return chosen.error();
+    if (chosen->theme == one.theme) one.chosen = std::move(*chosen);
+    one.chosen.theme = one.theme;
+    one.userJSValues = UserPrefValues(one.installed.userJS);
+    one.prefsValues = prefValuesOf(JoinPaths(path, "prefs.js"));
+    out.push_back(std::move(one));
+  }
+  return out;
+}
+
+}  // namespace velum

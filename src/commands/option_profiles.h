@@ -1,0 +1,44 @@
+// The profiles whose theme options the options and set commands work on, and
+// what each holds now.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "cli/options.h"
+#include "install/installed_options.h"
+#include "state/chosen_options.h"
+
+namespace velum {
+
+struct ProfileThemeOptions {
+  std::string path;
+  std::string fullName;  // the folder's name, the key of the records
+  std::string theme;     // the theme reference recorded for the profile
+  InstalledOptions installed;
+  ChosenOptions chosen;  // set for this theme (none when they were set for another)
+  std::map<std::string, std::string> userJSValues;  // the profile's user.js, active lines
+  std::map<std::string, std::string> prefsValues;   // its prefs.js
+};
+
+struct OptionValueNow {
+  std::optional<OptionSetting> setting;  // nothing: not set anywhere
+  std::string source;                    // "velum", "user.js", "prefs.js" or ""
+};
+
+// What velum set, else what the profile's user.js sets (Firefox reads it at
+// every start, over prefs.js), else what its prefs.js holds.
+OptionValueNow CurrentOptionValue(const ProfileThemeOptions& profile, const ThemeOption& option);
+
+// The chosen profiles that have a recorded theme, with their options. With
+// `quiet` nothing is printed or asked: --profiles as given, else every
+// profile. Otherwise profiles are chosen as the use command does (under
+// `heading`) and those without a theme are skipped with a line saying so.
+Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options& options,
+                                                                  const std::string& heading,
+                                                                  bool quiet);
+
+}  // namespace velum
