@@ -9,6 +9,7 @@
 #include "console/printers.h"
 #include "fetch/curl_loader.h"
 #include "fetch/git.h"
+#include "fetch/repository_archive.h"
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
@@ -112,11 +113,14 @@ bool isValidURL(const std::string& text) {
 
 namespace {
 
-// Whether `git ls-remote` lists a repository at the address. Exit status 128
+// Whether `git ls-remote` lists a repository at the address (without git:
+// whether its smart-HTTP endpoint does). Exit status 128
 // means "no repository here"; other failures warn and count as none. An
 // interrupt, or a server that never answered, is an error: the run ends, and
 // trying the address as a zip archive would only wait as long again.
 Result<bool> listsRepository(const std::string& address) {
+  // Without git, the remote's smart-HTTP endpoint is asked instead.
+  if (!GitAvailable()) return ListRepositoryOverHttp(address);
   ProcessResult r = RunGit({"ls-remote", address});
   if (r.ok()) return true;
   if (r.interrupted || StopSignal() != 0) {

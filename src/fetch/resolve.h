@@ -40,8 +40,9 @@ bool IsLocalReference(const std::string& text);
 // as an HTTP request target.
 bool isValidURL(const std::string& text);
 
-// True when `git ls-remote` lists the repository at the address. Exit status
-// 128 means "no repository here"; any other failure warns first.
+// True when `git ls-remote` lists the repository at the address (without
+// git: when its smart-HTTP endpoint does). Exit status 128 means "no
+// repository here"; any other failure warns first.
 bool isURLClonable(const std::string& address);
 
 }  // namespace velum
