@@ -210,5 +210,50 @@ TEST_F(WithoutGitTest, TurnedOffWithGitOnPath) {
   EXPECT_FALSE(PathExists(cache("dusk/_/.git/config")));
 }
 
+// A theme with a hook, and no bash: the error names the hook, before the
+// profile is touched at all.
+TEST_F(WithoutGitTest, AHookWithoutBashFailsBeforeAnythingChanges) {
+  git.Commit("owner/hooked", {{"velum.yaml",
+                               "name: hooked\nuserChrome: userChrome.css\nrun:\n"
+                               "  before: echo {{profile_path}}\n"},
+                              {"userChrome.css", "/* hooked */\n"}});
+  publish("owner/hooked");
+  std::string p = profile("aaaaaaaa.a");
+  WriteTextFile(p + "/chrome/userChrome.css", "/* mine */\n");
+  WriteTextFile(p + "/user.js", "// mine\n");
+  auto before = ListDirNames(p);
+  auto r = RunVelum({"use", "owner/hooked", "-p", p}, run());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_THAT(StripAnsi(r.out),
+              HasSubstr("• bash is needed to run the hook \"echo {{profile_path}}\", and it is "
+                        "not on PATH\n"));
+  EXPECT_EQ(ListDirNames(p), before);
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* mine */\n");
+  EXPECT_EQ(ReadTextFile(p + "/user.js"), "// mine\n");
+  EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml"));
+}
+
+// Lepton from the gallery's copy of its repository (skipped without the
+// gallery): its photon variant lives on a branch of its own.
+TEST_F(WithoutGitTest, LeptonPhotonFromTheGallery) {
+  std::string bundle = SourceDir() + "/../shared/gallery/black7375+Firefox-UI-Fix.bundle";
+  if (!PathExists(bundle)) GTEST_SKIP() << "no theme gallery beside the repository";
+  std::string repo = "black7375/Firefox-UI-Fix";
+  ASSERT_EQ(RunShell("git clone -q --bare '" + bundle + "' '" + git.root() + "/" + repo + "'").status,
+            0);
+  publish(repo);
+  std::string a = profile("aaaaaaaa.a"), b = profile("bbbbbbbb.b");
+  auto r = RunVelum({"use", "lepton", "photon", "-a", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string photon = RunShell("git show photon-style:userChrome.css", git.root() + "/" + repo).out;
+  ASSERT_FALSE(photon.empty());
+  for (const std::string& p : {a, b}) {
+    EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), photon) << p;
+  }
+  auto again = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), photon);
+}
+
 }  // namespace
 }  // namespace velum
