@@ -11,6 +11,7 @@
 #include "support/git_server.h"
 #include "support/http_server.h"
 #include "support/testing.h"
+#include "support/velum_terminal.h"
 
 namespace velum {
 namespace {
@@ -231,6 +232,26 @@ TEST_F(WithoutGitTest, AHookWithoutBashFailsBeforeAnythingChanges) {
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* mine */\n");
   EXPECT_EQ(ReadTextFile(p + "/user.js"), "// mine\n");
   EXPECT_FALSE(PathExists(home / ".config/velum/currently.yaml"));
+}
+
+// The archive's download shows on the progress line, on a terminal only, and
+// the line is erased at the end.
+TEST_F(WithoutGitTest, ProgressOnATerminal) {
+  std::map<std::string, std::string> files = {{"velum.yaml", "name: big\nuserChrome: a\n"}};
+  for (int i = 0; i < 50; ++i) files["f" + std::to_string(i)] = std::string(4000, 'a' + i % 26);
+  git.Commit("owner/big", files);
+  publish("owner/big");
+  auto onTerminal = RunVelumInTerminal({"get", "owner/big"}, run(), {});
+  ASSERT_EQ(onTerminal.status, 0) << onTerminal.output;
+  EXPECT_THAT(onTerminal.output, ::testing::ContainsRegex("\r\x1b\\[K\x1b\\[2m  downloading"));
+  std::string last = onTerminal.output.substr(onTerminal.output.rfind("\r\x1b[K"));
+  EXPECT_THAT(last, Not(HasSubstr("downloading")));
+
+  ASSERT_EQ(RunVelum({"cache", "clear"}, run()).status, 0);
+  auto offTerminal = RunVelum({"get", "owner/big"}, run());
+  ASSERT_EQ(offTerminal.status, 0) << offTerminal.out;
+  EXPECT_THAT(offTerminal.out, Not(HasSubstr("downloading")));
+  EXPECT_THAT(offTerminal.out, Not(HasSubstr("\r")));
 }
 
 // Lepton from the gallery's copy of its repository (skipped without the
