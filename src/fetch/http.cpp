@@ -55,7 +55,6 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 // What a request is doing, seen from libcurl's callbacks.
 struct Transfer {
-  const CurlApi* curl = nullptr;
   TransferWatch watch;
   HeaderState headers;
   int64_t maxBytes = 0;
@@ -272,7 +271,7 @@ Result<HeadResponse> HeadRequest(const std::string& url) {
   Handle handle(curl.easy_init(), curl.easy_cleanup);
   if (!handle) return Errorf("HEAD %s: couldn't start an HTTP request", url);
 
-  Transfer t{.curl = &curl, .watch = StartTransfer(url)};
+  Transfer t{.watch = StartTransfer(url)};
   char errorText[CURL_ERROR_SIZE] = {0};
   std::string agent = std::string("velum/") + VersionString;
   CURL* h = handle.get();
@@ -304,8 +303,7 @@ Result<GetResponse> HttpGet(const GetRequest& request) {
   }
   TransferWatch watch = StartTransfer(url);
   int64_t maxBytes = std::min(request.maxBytes, watch.limits.maxDownload);
-  Transfer t{.curl = &curl,
-             .watch = std::move(watch),
+  Transfer t{.watch = std::move(watch),
              .maxBytes = maxBytes,
              .body = &response.body,
              .file = file ? &*file : nullptr};
