@@ -54,6 +54,13 @@ Result<std::vector<Packet>> packets(std::string_view body) {
   return out;
 }
 
+bool plainName(std::string_view name) {
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
+
 std::string_view withoutLineEnd(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   return text;
@@ -91,8 +98,10 @@ Result<std::string> ListingFromAdvertisement(std::string_view body) {
     if (space == std::string_view::npos) continue;
     std::string_view id = line.substr(0, space);
     std::string_view name = line.substr(space + 1);
-    // "shallow" lines, and the placeholder of a repository without references.
-    if (!IsObjectId(id) || name == "capabilities^{}") continue;
+    // "shallow" lines, the placeholder of a repository without references,
+    // and names git would never give a reference (control characters) are
+    // not references: none may add a line of its own to the listing.
+    if (!IsObjectId(id) || name.empty() || name == "capabilities^{}" || !plainName(name)) continue;
     listing.append(id).append("\t").append(name).append("\n");
   }
   return listing;

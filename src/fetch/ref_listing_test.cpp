@@ -38,6 +38,13 @@ TEST(RefListing, FromAnAdvertisement) {
     EXPECT_EQ(CommitInListing(*listing, ref), commit) << ref;
   }
 
+  // A name with a line end in it would forge a line of the listing.
+  auto forged = ListingFromAdvertisement(pkt("# service=git-upload-pack\n") + "0000" +
+                                         pkt(kA + " refs/heads/x\n" + kC + "\tHEAD\n") +
+                                         pkt(kB + " refs/heads/ok\n") + "0000");
+  ASSERT_TRUE(forged.ok());
+  EXPECT_EQ(*forged, kB + "\trefs/heads/ok\n");
+
   // A repository without references advertises a placeholder.
   auto empty = ListingFromAdvertisement(pkt("# service=git-upload-pack\n") + "0000" +
                                         pkt(std::string(40, '0') + " capabilities^{}" +
