@@ -66,8 +66,7 @@ Result<std::optional<std::string>> listOverHttp(const std::string& address) {
     // Ctrl-C, and a server that never answers, end the run; any other
     // failure (no such host, no connection) means no repository, as for git.
     if (e.root().code() == EINTR || e.root().code() == ETIMEDOUT) return e.root();
-    std::string text = e.text();
-    d("no repository at %s: %s", address, text);
+    d("no repository at %s: %s", address, e.text());
     return std::optional<std::string>();
   }
   if (response->statusCode != 200 || !IsUploadPackAdvertisement(response->body)) {
@@ -99,7 +98,11 @@ Result<std::string> remoteListing(const std::string& address) {
 Result<std::string> commitFor(const std::string& listing, const std::string& ref,
                               std::string_view what) {
   if (IsObjectId(ref)) return ref;
-  if (auto commit = CommitInListing(listing, ref)) return *commit;
+  // A tag is looked for among tags, a branch among branches.
+  std::string full = ref;
+  if (what == "tag" && !ref.starts_with("refs/")) full = "refs/tags/" + ref;
+  if (what == "branch" && ref != "HEAD" && !ref.starts_with("refs/")) full = "refs/heads/" + ref;
+  if (auto commit = CommitInListing(listing, full)) return *commit;
   bool hex = !ref.empty() && ref.find_first_not_of("0123456789abcdef") == std::string::npos;
   if (what == "commit" && hex && ref.size() >= 4) return ref;
   return Errorf("the remote has no %s %q", what, ref);
