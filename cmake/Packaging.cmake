@@ -40,8 +40,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries the binary links against are found by dpkg-shlibdeps;
 # libcurl and libzip are opened at run time (libcurl.so.4, libzip.so.4), so
-# they are named here with the programs velum runs.
+# they are named here with the programs velum runs. Zip archives come through
+# libcurl: no download program is needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, wget, bash, libcurl4, libzip4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, bash, libcurl4, libzip4")
 
 include(CPack)

@@ -21,6 +21,9 @@
 #   START_TIMEOUT  seconds allowed for Firefox's window to appear (default: 90)
 #   SETTLE         seconds Firefox gets to finish drawing after that (default: 4)
 #   THEME_TIMEOUT  seconds allowed per theme for installing (default: 60)
+#   ARCHIVE_THEMES the themes checked once more without git, through the forge's
+#                  zip archives (default: lepton gnome simplefox)
+#   NO_ARCHIVES    when set, skip that check
 #   NO_TRY         when set, skip the last check: the first theme once more
 #                  through `velum try`, drawn in a throw-away profile that must
 #                  be gone once Firefox has ended
@@ -323,6 +326,84 @@ for entry in "${entries[@]}"; do
       "$([ -s "$option_png" ] && echo "$option_png" || echo "(see $dir/velum-set.log)")"
   fi
 done
+# --- without git -------------------------------------------------------------
+# Three themes again with git out of reach (VELUM_GIT=none, and a PATH holding
+# no program): velum lists each repository through its smart-HTTP endpoint and
+# fetches GitHub's zip archive of the commit it wants. The bundles are served
+# as GitHub would, as static files (python3's http.server, which ignores the
+# query of info/refs?service=git-upload-pack): the reference advertisement,
+# and the archive (git archive) of every branch's commit.
+# ARCHIVE_THEMES names them (default: lepton gnome simplefox); NO_ARCHIVES
+# skips this part.
+archive_site() {
+  local path=$1 repo="$SRV/$1" site="$WORK/site/$1" name=${1#*/} commit
+  mkdir -p "$site/info" "$site/archive" || return 1
+  { printf '001e# service=git-upload-pack\n0000' && git upload-pack --advertise-refs "$repo"; } \
+    >"$site/info/refs" || return 1
+  for commit in $(git -C "$repo" for-each-ref --format='%(objectname)' refs/heads); do
+    [ -f "$site/archive/$commit.zip" ] && continue
+    git -C "$repo" archive --format=zip --prefix="$name-$commit/" \
+      -o "$site/archive/$commit.zip" "$commit" || return 1
+  done
+}
+
+check_without_git() {
+  local entry=$1 name variant manifest address dir home profile png installed=no drawn=no
+  name=${entry%%:*}
+  variant=
+  [[ $entry == *:* ]] && variant=${entry#*:}
+  manifest="catalog/$name.yaml"
+  address=$(sed -n 's/^download: *//p' "$manifest" 2>/dev/null | head -n 1)
+  [ -n "$variant" ] || variant=$(first_variant "$manifest")
+  dir="$WORK/without-git/$name${variant:+-$variant}"
+  home="$dir/home"
+  profile="$dir/profiles/velumchk.default"
+  png="$dir/screenshot.png"
+  rm -rf "$dir"
+  mkdir -p "$home" "$dir/bin"
+  if [[ $address == https://github.com/* ]] && archive_site "${address#https://github.com/}" &&
+    new_profile "$profile"; then
+    local args=(use "$name")
+    [ -n "$variant" ] && args+=("$variant")
+    args+=(-a --profiles-dir "$dir/profiles" --skip-manifest-source)
+    # timeout by its path: the PATH of the run finds nothing.
+    HOME="$home" PATH="$dir/bin" VELUM_GIT=none no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 \
+      GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0="url.http://127.0.0.1:$HTTP_PORT/.insteadOf" \
+      GIT_CONFIG_VALUE_0=https://github.com/ \
+      "$(command -v timeout)" "$THEME_TIMEOUT" "$VELUM" "${args[@]}" </dev/null >"$dir/velum.log" 2>&1
+    if [ $? -eq 0 ] && [ -f "$profile/chrome/userChrome.css" ] && [ ! -e "$profile/chrome/.git" ]; then
+      installed=yes
+      printf '%s\n' "$OFFLINE_PREFS" >>"$profile/user.js"
+      if screenshot "$profile" "$png"; then
+        diff=$(differing_pixels "$WORK/stock.png" "$png")
+        [ "${diff:-0}" -gt "$THRESHOLD" ] && drawn=yes
+      fi
+    fi
+  fi
+  printf '%-24s %-18s %-9s %-8s %s\n' "$name (no git)" "${variant:--}" "$installed" "$drawn" \
+    "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
+  [ "$installed" = yes ] && [ "$drawn" = yes ]
+}
+
+if [ -z "${NO_ARCHIVES:-}" ]; then
+  if ! command -v python3 >/dev/null; then
+    echo "firefox-check: no python3 to serve archives: the check without git is skipped" >&2
+  else
+    HTTP_PORT=$(free_port) || die "no free port for the archive server"
+    mkdir -p "$WORK/site"
+    python3 -m http.server --bind 127.0.0.1 --directory "$WORK/site" "$HTTP_PORT" \
+      >"$WORK/http-server.log" 2>&1 &
+    PIDS+=($!)
+    for _ in $(seq 50); do
+      (exec 3<>"/dev/tcp/127.0.0.1/$HTTP_PORT") 2>/dev/null && break
+      sleep 0.1
+    done
+    for entry in ${ARCHIVE_THEMES:-lepton gnome simplefox}; do
+      check_without_git "$entry" || failed=1
+    done
+  fi
+fi
+
 # --- velum try ---------------------------------------------------------------
 # The first theme again, through `velum try`: Firefox must draw it in the
 # throw-away profile, and the profile must be gone once Firefox has ended.

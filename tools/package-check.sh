@@ -74,9 +74,10 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # The package names of the Depends field, alternatives included.
 depends_names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//; s/:.*//' | grep . | sort -u)
-for needed in git wget bash libcurl4 libzip4; do
+for needed in git bash libcurl4 libzip4; do
     check "depends on $needed" grep -qx "$needed" <<<"$depends_names"
 done
+check "does not depend on wget" bash -c '! grep -qx wget <<<"$1"' _ "$depends_names"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for f in ./usr/bin/velum ./usr/share/man/man1/velum.1.gz ./usr/share/bash-completion/completions/velum \
     ./usr/share/zsh/vendor-completions/_velum ./usr/share/fish/vendor_completions.d/velum.fish; do

@@ -7,6 +7,7 @@
 #include "console/printers.h"
 #include "fetch/git.h"
 #include "fetch/origin.h"
+#include "fetch/repository_archive.h"
 #include "fetch/resolve.h"
 #include "fetch/zip.h"
 #include "platform/fs.h"
@@ -120,7 +121,9 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
     }
   }
   if (kind == kKindGit) {
-    result = DownloadRepository(address, tempDir, CacheDir(), manifest, branch);
+    result = GitAvailable()
+                 ? DownloadRepository(address, tempDir, CacheDir(), manifest, branch)
+                 : DownloadRepositoryArchive(address, tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
   } else if (kind == kKindBare) {
     auto catalog = LoadFullCatalog(ConfigDir({"themes"}));

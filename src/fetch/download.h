@@ -12,7 +12,8 @@
 namespace velum {
 
 // Downloads the theme at `address` by kind: "git" clones it (on `branch`
-// when given and no manifest is handed in), "website" fetches a zip archive,
+// when given and no manifest is handed in; without git it fetches the forge's
+// archive instead), "website" fetches a zip archive,
 // "bare" looks the name up in the catalog (the user's and the built-in one)
 // and clones the entry's address, "local" uses the folder in place. With a
 // manifest handed in, a theme already in its DownloadedTo folder is reused

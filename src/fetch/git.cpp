@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "console/printers.h"
 #include "fetch/cache_move.h"
+#include "fetch/clone_record.h"
 #include "fetch/progress_parse.h"
 #include "fetch/transfer_watch.h"
 #include "platform/env.h"
@@ -18,11 +19,6 @@
 namespace velum {
 
 namespace {
-
-// Where a cached clone records the address it came from and the remote's
-// references at the time ("git ls-remote" output), so that fetching the same
-// address again can tell whether anything changed.
-constexpr const char* kOriginRecord = ".git/velum-origin";
 
 bool talksToRemote(const std::string& command) {
   return command == "clone" || command == "fetch" || command == "ls-remote" ||
@@ -154,29 +150,17 @@ std::optional<std::string> remoteRefs(const std::string& address) {
   return r.output;
 }
 
-// A cached clone (a theme's "_" folder) that was fetched from `address`;
-// empty when there is none.
-std::string cachedCloneOf(const std::string& cacheDir, const std::string& address) {
-  auto names = ListDir(cacheDir);
-  if (!names.ok()) return "";
-  for (const std::string& name : *names) {
-    if (name.starts_with(".")) continue;
-    std::string root = JoinPaths(cacheDir, name, "_");
-    auto record = ReadFile(JoinPaths(root, kOriginRecord));
-    if (record.ok() && record->substr(0, record->find('\n')) == address) return root;
-  }
-  return "";
-}
-
-// The references recorded for a cached clone.
-std::string recordedRefs(const std::string& root) {
-  auto record = ReadFile(JoinPaths(root, kOriginRecord));
-  if (!record.ok()) return "";
-  size_t line = record->find('\n');
-  return line == std::string::npos ? std::string() : record->substr(line + 1);
-}
-
 }  // namespace
+
+bool GitAvailable() {
+  if (GetEnvText("VELUM_GIT") == "none") return false;
+  return FindProgram("git").has_value();
+}
+
+std::string WhyNoGit() {
+  if (GetEnvText("VELUM_GIT") == "none") return "VELUM_GIT=none turns git off";
+  return "git is not on PATH";
+}
 
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir) {
   if (args.size() == 2 && args[0] == "ls-remote") {
@@ -237,18 +221,12 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   std::string earlier;
   if (!manifest) {
     refs = remoteRefs(address);
-    if (branch.empty()) earlier = cachedCloneOf(cacheDir, address);
-  }
-  if (!earlier.empty() && refs && recordedRefs(earlier) == *refs) {
-    d("%s is unchanged since %s was fetched", address, earlier);
-    std::string path = JoinPaths(earlier, "velum.yaml");
-    Result<Manifest> cached = Error("no manifest");
-    if (fileMissing(path)) {
-      cached = InferredManifest(earlier, address);
-    } else if (ManifestLoad load = LoadManifest(path); !load.error) {
-      cached = std::move(load.manifest);
+    if (branch.empty()) {
+      earlier = CachedCloneOf(cacheDir, address);
+      if (refs) {
+        if (auto cached = UnchangedCachedTheme(cacheDir, address, *refs)) return *cached;
+      }
     }
-    if (cached.ok() && !cached->Name().empty() && cached->DownloadedTo == earlier) return cached;
   }
 
   // The latest commit only, in one exchange with the server (history comes
@@ -316,7 +294,7 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   }
   if (result.Name().empty()) return Error("manifest has no name");
   if (refs) {
-    (void)WriteFile(JoinPaths(tempDir, kOriginRecord), address + "\n" + *refs, 0600);
+    (void)WriteCloneRecord(tempDir, address, *refs);
   }
 
   if (Status st = MakeDirs(DirName(result.DownloadedTo), 0700); !st.ok()) {

@@ -19,6 +19,13 @@ namespace velum {
 // git's progress on the progress line and give up on a server that does not
 // answer or stops sending (see TransferWatch); the listing of a remote's
 // references is kept for the download of the same address that follows.
+// Whether repositories are listed and cloned with git: it is on PATH and
+// VELUM_GIT is not "none". Otherwise forge archives over HTTP stand in (see
+// repository_archive.h).
+bool GitAvailable();
+// Why git is not used, for messages ("git is not on PATH").
+std::string WhyNoGit();
+
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir = "");
 
 // Clones `address` into `tempDir` (on `branch` when no manifest is given)

@@ -1,13 +1,20 @@
 #include "fetch/http.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <memory>
+#include <optional>
 
+#include "base/format.h"
 #include "base/program_version.h"
 #include "base/text.h"
 #include "console/progress_line.h"
 #include "fetch/curl_loader.h"
+#include "fetch/progress_parse.h"
 #include "fetch/transfer_watch.h"
+#include "platform/file_writer.h"
 #include "platform/signals.h"
 
 namespace velum {
@@ -46,13 +53,145 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// While the request waits: "waiting for HOST…" after a quiet spell, and an
-// end to it on Ctrl-C.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* watch = static_cast<TransferWatch*>(user);
-  if (PendingInterrupt() != 0) return 1;
-  (void)TickTransfer(*watch);  // the limits themselves are libcurl's
-  return 0;
+// What a request is doing, seen from libcurl's callbacks.
+struct Transfer {
+  TransferWatch watch;
+  HeaderState headers;
+  int64_t maxBytes = 0;
+  int64_t received = 0;
+  std::string* body = nullptr;    // the body in memory, or
+  FileWriter* file = nullptr;     // the body into a file
+  bool tooLarge = false;
+  std::optional<Error> writeFailure;
+  int interrupt = 0;
+  curl_off_t shown = 0;  // the amount last shown on the progress line
+};
+
+// The interrupt that ends a transfer: one recorded while work cleans up, or
+// a stop of the whole run.
+int interruptNow() {
+  if (int signal = PendingInterrupt(); signal != 0) return signal;
+  return StopSignal();
+}
+
+size_t onHeaderSeen(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  // Any answer counts as one: the server is there.
+  t->watch.heard = true;
+  t->watch.lastNews = std::chrono::steady_clock::now();
+  return onHeader(data, size, count, &t->headers);
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  if (t->received + static_cast<int64_t>(n) > t->maxBytes) {
+    t->tooLarge = true;
+    return 0;  // libcurl stops with a write error
+  }
+  t->received += static_cast<int64_t>(n);
+  if (t->file) {
+    if (Status st = t->file->Write(std::string_view(data, n)); !st.ok()) {
+      t->writeFailure = st.error();
+      return 0;
+    }
+  } else if (t->body) {
+    t->body->append(data, n);
+  }
+  return n;
+}
+
+// About once a second and whenever data comes: the progress line, the
+// watch's limits and Ctrl-C.
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (int signal = interruptNow(); signal != 0) {
+    t->interrupt = signal;
+    return 1;
+  }
+  if (now > 0 && now != t->shown) {
+    t->shown = now;
+    TransferProgress p{.phase = "downloading"};
+    if (total > 0) p.percent = static_cast<int>(now * 100 / total);
+    p.amount = ByteCountText(now);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                   t->watch.started)
+                         .count();
+    if (seconds > 0.5) {
+      p.rate = ByteCountText(static_cast<int64_t>(static_cast<double>(now) / seconds)) + "/s";
+    }
+    NoteTransfer(t->watch, ProgressText(p));
+  }
+  return TickTransfer(t->watch) ? 0 : 1;
+}
+
+using Handle = std::unique_ptr<CURL, void (*)(CURL*)>;
+
+// A request for `url` with the settings every request shares: HTTP and HTTPS
+// only, up to 10 redirects, the usual proxies, velum's user agent, the
+// connection limit of the watch and a low-speed limit at its stall limit.
+void setUp(const CurlApi& curl, CURL* h, const std::string& url, Transfer& t,
+           const std::string& agent, char* errorText) {
+  curl.easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl.easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
+  curl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeaderSeen);
+  curl.easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(t.watch.limits.connect));
+  curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1000L);
+  curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.watch.limits.stall));
+  curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl.easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+}
+
+// Runs the request; the error says why it ended early.
+Status perform(const CurlApi& curl, CURL* h, Transfer& t, const char* errorText) {
+  CURLcode rc = curl.easy_perform(h);
+  EndTransfer(t.watch);
+  if (rc == CURLE_OK) return {};
+  if (t.interrupt != 0) {
+    return Error(Sprintf("interrupted by signal %d", t.interrupt), EINTR);
+  }
+  if (rc == CURLE_ABORTED_BY_CALLBACK && !t.watch.stopReason.empty()) {
+    return Error(t.watch.stopReason, ETIMEDOUT);
+  }
+  if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    return Errorf("%s sent more than %s", t.watch.host, ByteCountText(t.maxBytes));
+  }
+  if (t.writeFailure) return *t.writeFailure;
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    curl_off_t connected = 0;
+    curl.easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0) {
+      return Error(Sprintf("couldn't connect to %s within %d s", t.watch.host,
+                           t.watch.limits.connect),
+                   ETIMEDOUT);
+    }
+    if (!t.watch.heard) {
+      return Error(Sprintf("no answer from %s within %d s", t.watch.host, t.watch.limits.stall),
+                   ETIMEDOUT);
+    }
+    return Error(Sprintf("the download from %s stalled: under 1 KB/s for %d s", t.watch.host,
+                         t.watch.limits.stall),
+                 ETIMEDOUT);
+  }
+  return Error(errorText[0] ? std::string(errorText) : std::string(curl.easy_strerror(rc)));
+}
+
+// The status line of the last response as "CODE REASON".
+std::string statusOf(const CurlApi& curl, CURL* h, const HeaderState& headers, long& code) {
+  curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  std::string reason = headers.reason.empty() ? StatusPhrase(code) : headers.reason;
+  std::string status = std::to_string(code);
+  if (!reason.empty()) status += " " + reason;
+  return status;
 }
 
 }  // namespace
@@ -129,55 +268,62 @@ Result<HeadResponse> HeadRequest(const std::string& url) {
   auto loaded = LoadCurl();
   if (!loaded.ok()) return Errorf("HEAD %s: %w", url, loaded.error());
   const CurlApi& curl = **loaded;
-  std::unique_ptr<CURL, void (*)(CURL*)> handle(curl.easy_init(), curl.easy_cleanup);
+  Handle handle(curl.easy_init(), curl.easy_cleanup);
   if (!handle) return Errorf("HEAD %s: couldn't start an HTTP request", url);
 
-  HeaderState state;
+  Transfer t{.watch = StartTransfer(url)};
   char errorText[CURL_ERROR_SIZE] = {0};
   std::string agent = std::string("velum/") + VersionString;
   CURL* h = handle.get();
-  curl.easy_setopt(h, CURLOPT_URL, url.c_str());
+  setUp(curl, h, url, t, agent, errorText);
   curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
-  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl.easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl.easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
-  curl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl.easy_setopt(h, CURLOPT_HEADERDATA, &state);
-  // A server that cannot be reached, or answers under 1 KB/s, is given up on.
-  TransferWatch watch = StartTransfer(url);
-  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(watch.limits.connect));
-  curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1000L);
-  curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(watch.limits.stall));
-  curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
-  curl.easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
-
-  CURLcode rc = curl.easy_perform(h);
-  EndTransfer(watch);
-  if (rc == CURLE_OPERATION_TIMEDOUT) {
-    curl_off_t connected = 0;
-    curl.easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
-    if (connected == 0) {
-      return Errorf("HEAD %s: couldn't connect to %s within %d s", url, watch.host,
-                    watch.limits.connect);
-    }
-    return Errorf("HEAD %s: %s sent nothing for %d s", url, watch.host, watch.limits.stall);
-  }
-  if (rc != CURLE_OK) {
-    std::string why = errorText[0] ? std::string(errorText) : std::string(curl.easy_strerror(rc));
-    return Errorf("HEAD %s: %s", url, why);
+  if (Status st = perform(curl, h, t, errorText); !st.ok()) {
+    return Errorf("HEAD %s: %w", url, st.error());
   }
   HeadResponse response;
-  curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.statusCode);
-  std::string reason = state.reason.empty() ? StatusPhrase(response.statusCode) : state.reason;
-  response.status = std::to_string(response.statusCode);
-  if (!reason.empty()) response.status += " " + reason;
-  response.contentType = state.contentType;
+  response.status = statusOf(curl, h, t.headers, response.statusCode);
+  response.contentType = t.headers.contentType;
+  return response;
+}
+
+Result<GetResponse> HttpGet(const GetRequest& request) {
+  const std::string& url = request.url;
+  auto loaded = LoadCurl();
+  if (!loaded.ok()) return Errorf("GET %s: %w", url, loaded.error());
+  const CurlApi& curl = **loaded;
+  Handle handle(curl.easy_init(), curl.easy_cleanup);
+  if (!handle) return Errorf("GET %s: couldn't start an HTTP request", url);
+
+  GetResponse response;
+  std::optional<FileWriter> file;
+  if (!request.toFile.empty()) {
+    auto created = FileWriter::Create(request.toFile, 0600);
+    if (!created.ok()) return Errorf("GET %s: %w", url, created.error());
+    file.emplace(std::move(*created));
+  }
+  TransferWatch watch = StartTransfer(url);
+  int64_t maxBytes = std::min(request.maxBytes, watch.limits.maxDownload);
+  Transfer t{.watch = std::move(watch),
+             .maxBytes = maxBytes,
+             .body = &response.body,
+             .file = file ? &*file : nullptr};
+  char errorText[CURL_ERROR_SIZE] = {0};
+  std::string agent = std::string("velum/") + VersionString;
+  CURL* h = handle.get();
+  setUp(curl, h, url, t, agent, errorText);
+  curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+  curl.easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  Status done = perform(curl, h, t, errorText);
+  if (file) {
+    Status closed = file->Close();
+    if (done.ok() && !closed.ok()) done = closed;
+  }
+  if (!done.ok()) return Errorf("GET %s: %w", url, done.error());
+  response.status = statusOf(curl, h, t.headers, response.statusCode);
+  response.contentType = t.headers.contentType;
+  response.bytes = t.received;
   return response;
 }
 

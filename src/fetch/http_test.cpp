@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/http_server.h"
+#include "support/stalled_server.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -74,6 +77,60 @@ TEST(HeadRequest, Failures) {
   auto refused = HeadRequest(url);
   ASSERT_FALSE(refused.ok());
   EXPECT_THAT(refused.error().text(), ::testing::StartsWith("HEAD " + url + ": "));
+}
+
+TEST(HttpGet, BodiesIntoMemoryOrAFile) {
+  ScopedEnv noProxy("no_proxy", "127.0.0.1");
+  HttpServer server;
+  std::string big(300000, 'x');
+  server.ServeBody("/big.zip", "application/zip", big);
+  server.Redirect("/latest", "/big.zip");
+  server.ServeBody("/small", "text/plain", "hello");
+  auto small = HttpGet({.url = server.Url("/small")});
+  ASSERT_TRUE(small.ok()) << small.error().text();
+  EXPECT_EQ(small->statusCode, 200);
+  EXPECT_EQ(small->body, "hello");
+  EXPECT_EQ(small->contentType, "text/plain");
+
+  TempDir dir;
+  auto file = HttpGet({.url = server.Url("/latest"), .toFile = dir / "a.zip"});
+  ASSERT_TRUE(file.ok()) << file.error().text();
+  EXPECT_EQ(file->status, "200 OK");
+  EXPECT_EQ(file->bytes, static_cast<int64_t>(big.size()));
+  EXPECT_EQ(file->body, "");
+  EXPECT_EQ(ReadTextFile(dir / "a.zip"), big);
+
+  // A missing page is an answer, not a failure.
+  auto missing = HttpGet({.url = server.Url("/missing")});
+  ASSERT_TRUE(missing.ok());
+  EXPECT_EQ(missing->status, "404 Not Found");
+
+  // Larger than allowed: stopped.
+  auto capped = HttpGet({.url = server.Url("/big.zip"), .toFile = dir / "b.zip", .maxBytes = 1000});
+  ASSERT_FALSE(capped.ok());
+  EXPECT_EQ(capped.error().text(),
+            "GET " + server.Url("/big.zip") + ": 127.0.0.1 sent more than 1000 bytes");
+
+  EXPECT_FALSE(HttpGet({.url = "file:///etc/passwd"}).ok());
+  auto unwritable = HttpGet({.url = server.Url("/small"), .toFile = dir / "no/such/folder"});
+  ASSERT_FALSE(unwritable.ok());
+}
+
+// A server that accepts and never answers is given up on, with an error
+// saying so (ETIMEDOUT at its root).
+TEST(HttpGet, AServerThatNeverAnswers) {
+  ScopedEnv noProxy("no_proxy", "127.0.0.1");
+  ScopedEnv connect("VELUM_CONNECT_TIMEOUT", "1");
+  ScopedEnv stall("VELUM_STALL_TIMEOUT", "1");
+  StalledServer stalled;
+  std::string url = "http://" + stalled.HostPort() + "/x.zip";
+  auto r = HttpGet({.url = url});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "GET " + url + ": no answer from 127.0.0.1 within 1 s");
+  EXPECT_EQ(r.error().root().code(), ETIMEDOUT);
+  auto head = HeadRequest(url);
+  ASSERT_FALSE(head.ok());
+  EXPECT_EQ(head.error().text(), "HEAD " + url + ": no answer from 127.0.0.1 within 1 s");
 }
 
 TEST(StatusPhrase, Standard) {

@@ -71,39 +71,6 @@ std::string WithoutGitProgress(std::string_view output) {
   return kept;
 }
 
-bool ReadWgetProgress(WgetProgressReader& reader, std::string_view piece) {
-  static const RE2 length(R"(^Length: (\d+))");
-  static const RE2 dots(R"(^ *(\d+)K ([. ]*))");
-  bool moved = false;
-  auto look = [&](bool complete) {
-    int64_t kib = 0;
-    std::string marks;
-    if (RE2::PartialMatch(reader.line, dots, &kib, &marks)) {
-      int64_t count = 0;
-      for (char m : marks) count += m == '.';
-      int64_t now = (kib + count) * 1024;
-      if (reader.total >= 0 && now > reader.total) now = reader.total;
-      if (now > reader.received) {
-        reader.received = now;
-        moved = true;
-      }
-    } else if (complete) {
-      int64_t total = 0;
-      if (RE2::PartialMatch(reader.line, length, &total)) reader.total = total;
-    }
-  };
-  for (char c : piece) {
-    if (c == '\n') {
-      look(true);
-      reader.line.clear();
-      continue;
-    }
-    if (reader.line.size() < 4096) reader.line += c;
-  }
-  look(false);
-  return moved;
-}
-
 std::string ByteCountText(int64_t bytes) {
   const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
   if (bytes < 1024) return std::to_string(bytes) + " bytes";

@@ -1,4 +1,4 @@
-// Reading the progress that git and wget write while they transfer, so that
+// Reading the progress that git writes while it transfers, so that
 // it can be shown on one line of velum's own.
 #pragma once
 
@@ -32,17 +32,6 @@ std::optional<TransferProgress> ReadGitProgress(GitProgressReader& reader, std::
 
 // Git's output without its progress reports, for error messages.
 std::string WithoutGitProgress(std::string_view output);
-
-// wget's dotted progress ("Length: 52431 (51K) [application/zip]", then
-// lines like "    50K .......... .......... 97% 1.2M 0s", each dot a KiB).
-struct WgetProgressReader {
-  std::string line;      // the line so far
-  int64_t total = -1;    // from the Length line; -1 when not known
-  int64_t received = 0;  // bytes, as far as the dots tell
-};
-
-// True when the piece moved the received count on.
-bool ReadWgetProgress(WgetProgressReader& reader, std::string_view piece);
 
 // "1.2 MiB": a byte count for people.
 std::string ByteCountText(int64_t bytes);

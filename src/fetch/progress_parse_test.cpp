@@ -41,20 +41,6 @@ TEST(GitProgress, ErrorsLoseTheReports) {
             "Cloning into 'x'...\nfatal: bad\n");
 }
 
-TEST(WgetProgress, DotsCountKibibytes) {
-  WgetProgressReader reader;
-  EXPECT_FALSE(ReadWgetProgress(reader,
-                                "HTTP request sent, awaiting response... 200 OK\n"
-                                "Length: 102400 (100K) [application/zip]\n"));
-  EXPECT_EQ(reader.total, 102400);
-  EXPECT_TRUE(ReadWgetProgress(reader, "\n     0K .......... ....."));
-  EXPECT_EQ(reader.received, 15 * 1024);
-  EXPECT_TRUE(ReadWgetProgress(reader,
-                               "..... .......... .......... .......... 50% 1.2M 0s\n"
-                               "    50K .."));
-  EXPECT_EQ(reader.received, 52 * 1024);
-}
-
 TEST(ByteCount, ForPeople) {
   EXPECT_EQ(ByteCountText(512), "512 bytes");
   EXPECT_EQ(ByteCountText(1536), "1.5 KiB");

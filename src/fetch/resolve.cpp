@@ -2,14 +2,17 @@
 
 #include <re2/re2.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "base/paths.h"
 #include "console/printers.h"
 #include "fetch/curl_loader.h"
 #include "fetch/git.h"
+#include "fetch/repository_archive.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/signals.h"
 #include "state/settings.h"
 
 namespace velum {
@@ -108,13 +111,34 @@ bool isValidURL(const std::string& text) {
   return valid.ok() && *valid;
 }
 
-bool isURLClonable(const std::string& address) {
+namespace {
+
+// Whether `git ls-remote` lists a repository at the address (without git:
+// whether its smart-HTTP endpoint does). Exit status 128
+// means "no repository here"; other failures warn and count as none. An
+// interrupt, or a server that never answered, is an error: the run ends, and
+// trying the address as a zip archive would only wait as long again.
+Result<bool> listsRepository(const std::string& address) {
+  // Without git, the remote's smart-HTTP endpoint is asked instead.
+  if (!GitAvailable()) return ListRepositoryOverHttp(address);
   ProcessResult r = RunGit({"ls-remote", address});
   if (r.ok()) return true;
+  if (r.interrupted || StopSignal() != 0) {
+    Status stop = StopRequested();
+    return stop.ok() ? Error("interrupted", EINTR) : stop.error();
+  }
+  if (r.stopped) return Error(r.failure);
   if (r.started && r.exitStatus == 128) return false;
   warn("could not determine clonability of %s: while running git-ls-remote: %w: %s\n", address,
        r.error(), r.output);
   return false;
+}
+
+}  // namespace
+
+bool isURLClonable(const std::string& address) {
+  auto listed = listsRepository(address);
+  return listed.ok() && *listed;
 }
 
 bool IsLocalReference(const std::string& text) {
@@ -148,7 +172,9 @@ Result<ResolvedURL> ResolveURL(const std::string& text) {
   if (RE2::FullMatch(text, shorthandPattern())) {
     address = DefaultGitHostBase() + text;
     // Listed once: what it answers decides the kind too.
-    if (!isURLClonable(address)) return Errorf("%s is not clonable. Make sure it exists", address);
+    auto listed = listsRepository(address);
+    if (!listed.ok()) return listed.error();
+    if (!*listed) return Errorf("%s is not clonable. Make sure it exists", address);
     return ResolvedURL{address, kKindGit};
   } else if (RE2::FullMatch(text, hostQualifiedPattern())) {
     address = "https://" + text;
@@ -165,7 +191,9 @@ Result<ResolvedURL> ResolveURL(const std::string& text) {
   if (RE2::FullMatch(address, branchAddressPattern(), &repository, &branch)) {
     return ResolvedURL{repository, kKindGit, branch};
   }
-  return ResolvedURL{address, isURLClonable(address) ? kKindGit : kKindWebsite};
+  auto listed = listsRepository(address);
+  if (!listed.ok()) return listed.error();
+  return ResolvedURL{address, *listed ? kKindGit : kKindWebsite};
 }
 
 }  // namespace velum

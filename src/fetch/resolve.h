@@ -28,6 +28,9 @@ struct ResolvedURL {
 //   /-/tree/BRANCH, Gitea's /src/branch/BRANCH) means the repository at
 //   HOST/OWNER/REPO on that branch;
 // - else a catalog name (kind "bare", the text unchanged).
+// A Ctrl-C while an address is listed, or a server that never answers the
+// listing, ends the resolution with an error instead of trying the address
+// as a zip archive.
 Result<ResolvedURL> ResolveURL(const std::string& text);
 
 // Whether the text names a local folder (see ResolveURL).
@@ -37,8 +40,9 @@ bool IsLocalReference(const std::string& text);
 // as an HTTP request target.
 bool isValidURL(const std::string& text);
 
-// True when `git ls-remote` lists the repository at the address. Exit status
-// 128 means "no repository here"; any other failure warns first.
+// True when `git ls-remote` lists the repository at the address (without
+// git: when its smart-HTTP endpoint does). Exit status 128 means "no
+// repository here"; any other failure warns first.
 bool isURLClonable(const std::string& address);
 
 }  // namespace velum

@@ -8,6 +8,7 @@
 #include "base/paths.h"
 
 #include "support/git_server.h"
+#include "support/http_server.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -166,33 +167,51 @@ TEST(ResolveURL, LocalFolders) {
   EXPECT_THAT(missing.error().text(), HasSubstr("no-such-folder\" is not a folder"));
 }
 
+// Without git (none on PATH, or VELUM_GIT=none) a repository is told by its
+// smart-HTTP endpoint; nothing warns.
 TEST(ResolveURL, WithoutGit) {
+  ScopedEnv noProxy("no_proxy", "127.0.0.1");
+  GitServer repos;
+  ASSERT_TRUE(repos.running());
+  repos.Commit("owner/theme", {{"userChrome.css", ""}});
+  HttpServer http;
+  http.ServeGitRepository("/owner/theme", repos.root() + "/owner/theme");
+  http.ServeBody("/theme.zip", "application/zip", "PK");
   TempDir empty;
-  ScopedEnv path("PATH", empty.path());
-  ScopedEnv host("VELUM_GIT_HOST", "https://git.test/");
-  {
+  for (const auto& [variable, value] :
+       std::vector<std::pair<std::string, std::string>>{{"PATH", empty.path()},
+                                                        {"VELUM_GIT", "none"}}) {
+    ScopedEnv off(variable, value);
+    ScopedEnv host("VELUM_GIT_HOST", http.Url("/"));
     CaptureOutput capture;
-    auto r = ResolveURL("owner/repo");
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().text(), "https://git.test/owner/repo is not clonable. Make sure it exists");
-    EXPECT_THAT(capture.Stdout(), HasSubstr("could not determine clonability of "
-                                            "https://git.test/owner/repo: while running "
-                                            "git-ls-remote: exec: \"git\": executable file not "
-                                            "found in $PATH: \n"));
+    auto theme = ResolveURL("owner/theme");
+    ASSERT_TRUE(theme.ok()) << theme.error().text();
+    EXPECT_EQ(theme->address, http.Url("/owner/theme"));
+    EXPECT_EQ(theme->kind, "git");
+    auto missing = ResolveURL("owner/repo");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().text(),
+              http.Url("/owner/repo") + " is not clonable. Make sure it exists");
+    auto zip = ResolveURL(http.Url("/theme.zip"));
+    ASSERT_TRUE(zip.ok());
+    EXPECT_EQ(zip->kind, "website");
+    auto bare = ResolveURL("nord");
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(bare->kind, "bare");
+    EXPECT_EQ(capture.Stdout(), "") << variable;
   }
-  {
-    CaptureOutput capture;
-    auto r = ResolveURL("https://host.test/theme.zip");
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r->kind, "website");
-  }
-  {
-    CaptureOutput capture;
-    auto r = ResolveURL("nord");
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r->kind, "bare");
-    EXPECT_EQ(capture.Stdout(), "");
-  }
+  // Addresses only git can reach.
+  ScopedEnv off("VELUM_GIT", "none");
+  ScopedEnv host("VELUM_GIT_HOST", repos.Base());
+  auto daemon = ResolveURL("owner/theme");
+  ASSERT_FALSE(daemon.ok());
+  EXPECT_EQ(daemon.error().text(),
+            "git is needed for " + repos.Url("owner/theme") +
+                " (it is not an http or https address), and VELUM_GIT=none turns git off");
+  auto requests = http.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(),
+                       "GET /owner/theme/info/refs?service=git-upload-pack"),
+            2);
 }
 
 TEST(ResolveURL, AgainstGitDaemon) {

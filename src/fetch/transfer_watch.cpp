@@ -27,6 +27,12 @@ TransferLimits TransferLimitsFromEnvironment() {
   limits.connect = secondsFrom("VELUM_CONNECT_TIMEOUT", limits.connect);
   limits.stall = secondsFrom("VELUM_STALL_TIMEOUT", limits.stall);
   limits.waiting = secondsFrom("VELUM_WAITING_NOTICE", limits.waiting);
+  std::string most = GetEnvText("VELUM_MAX_DOWNLOAD");
+  char* end = nullptr;
+  long long bytes = std::strtoll(most.c_str(), &end, 10);
+  if (!most.empty() && *end == '\0' && bytes > 0 && bytes < limits.maxDownload) {
+    limits.maxDownload = bytes;
+  }
   return limits;
 }
 

@@ -4,16 +4,21 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace velum {
 
 // In seconds. VELUM_CONNECT_TIMEOUT, VELUM_STALL_TIMEOUT and
-// VELUM_WAITING_NOTICE (whole seconds) lower or raise them, for tests.
+// VELUM_WAITING_NOTICE (whole seconds) lower or raise them, for tests;
+// VELUM_MAX_DOWNLOAD (bytes) lowers the size limit.
 struct TransferLimits {
   int connect = 30;  // no answer at all for this long: give up
   int stall = 60;    // nothing more (under 1 KB/s) for this long: give up
   int waiting = 5;   // nothing for this long: "waiting for HOST…"
+  // The most a download may bring: as much as a theme may install (a larger
+  // archive cannot be a theme).
+  int64_t maxDownload = int64_t{1} << 30;
 };
 
 TransferLimits TransferLimitsFromEnvironment();

@@ -4,11 +4,8 @@
 #include "console/printers.h"
 #include "fetch/cache_move.h"
 #include "fetch/http.h"
-#include "fetch/progress_parse.h"
-#include "fetch/transfer_watch.h"
 #include "fetch/unzip.h"
 #include "platform/fs.h"
-#include "platform/process.h"
 #include "theme/manifest_load.h"
 
 namespace velum {
@@ -16,50 +13,6 @@ namespace velum {
 namespace {
 
 constexpr const char* kZipType = "application/zip";
-
-// The HTTP transfer's progress, from wget's dots and the time taken.
-std::string transferText(const WgetProgressReader& reader, double seconds) {
-  TransferProgress p{.phase = "downloading"};
-  if (reader.total > 0) p.percent = static_cast<int>(reader.received * 100 / reader.total);
-  p.amount = ByteCountText(reader.received);
-  if (seconds > 0.5) {
-    p.rate =
-        ByteCountText(static_cast<int64_t>(static_cast<double>(reader.received) / seconds)) + "/s";
-  }
-  return ProgressText(p);
-}
-
-// wget's arguments: it tries once, and gives up on a server that does not
-// answer or stops sending.
-std::vector<std::string> wgetArgs(const std::string& address, const std::string& archive) {
-  TransferLimits limits = TransferLimitsFromEnvironment();
-  return {address,
-          "-O",
-          archive,
-          "--tries=1",
-          "--progress=dot",
-          "--connect-timeout=" + std::to_string(limits.connect),
-          "--dns-timeout=" + std::to_string(limits.connect),
-          "--read-timeout=" + std::to_string(limits.stall)};
-}
-
-// Runs wget with its progress on the progress line.
-ProcessResult runWget(ProcessSpec spec, const std::string& address) {
-  TransferWatch watch = StartTransfer(address);
-  WgetProgressReader reader;
-  spec.onOutput = [&](std::string_view piece) {
-    if (ReadWgetProgress(reader, piece)) {
-      double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - watch.started).count();
-      NoteTransfer(watch, transferText(reader, seconds));
-    }
-  };
-  spec.onTick = [&] { return TickTransfer(watch); };
-  ProcessResult r = RunProcess(spec);
-  EndTransfer(watch);
-  if (r.stopped) r.failure = watch.stopReason;
-  return r;
-}
 
 }  // namespace
 
@@ -78,11 +31,11 @@ Result<Manifest> DownloadFromZip(const std::string& address, const std::string& 
     return Errorf("expected a zip file (application/zip), got a %s", head->contentType);
   }
 
-  ProcessSpec wget{.program = "wget", .args = wgetArgs(address, archive)};
-  d("Running %s", CommandLineText(FindProgram(wget.program).value_or(wget.program), wget.args));
-  ProcessResult download = runWget(wget, address);
-  if (!download.ok()) {
-    return Errorf("couldn't download zip file: %w: %s", download.error(), download.output);
+  d("Downloading %s to %s", address, archive);
+  auto download = HttpGet({.url = address, .toFile = archive});
+  if (!download.ok()) return Errorf("couldn't download zip file: %w", download.error());
+  if (download->statusCode >= 400) {
+    return Errorf("couldn't download zip file: server returned %s", download->status);
   }
 
   std::string folder = DirName(archive);

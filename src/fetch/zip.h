@@ -10,7 +10,7 @@
 namespace velum {
 
 // Checks with a HEAD request that `address` serves "application/zip",
-// downloads it with wget into `tempDir` as "theme.zip", unpacks it there,
+// downloads it into `tempDir` as "theme.zip", unpacks it there,
 // reads the first velum.yaml of the archive unless `manifest` is given, and
 // moves the folder to the theme root in `cacheDir` (replacing an older copy).
 Result<Manifest> DownloadFromZip(const std::string& address, const std::string& tempDir,

@@ -5,6 +5,7 @@
 #include <kainjow/mustache.hpp>
 
 #include "firefox/profile_version.h"
+#include "platform/process.h"
 
 namespace velum {
 
@@ -23,6 +24,10 @@ Status checkHook(const std::string& commandTemplate, const FirefoxProfile& profi
   ProfileVersion version = FirefoxVersionOf(profile);
   if (version.error) {
     return Errorf("while getting firefox version for current profile: %w", *version.error);
+  }
+  // Hooks are bash commands: without bash none can run, asked or not.
+  if (!FindProgram("bash")) {
+    return Errorf("bash is needed to run the hook %q, and it is not on PATH", commandTemplate);
   }
   return {};
 }

@@ -1,5 +1,5 @@
 // What a theme's hooks need, checked before any profile changes: a command
-// template that parses and a Firefox version that can be read.
+// template that parses, a Firefox version that can be read, and bash.
 #pragma once
 
 #include "base/error.h"

@@ -140,13 +140,59 @@ TEST_F(DownloadTest, AServerThatNeverAnswersFailsWithinTheLimit) {
   EXPECT_GE(stalled.Accepted(), 1);
   EXPECT_TRUE(pending().empty());
 
-  // A zip address: git's look at it and the HEAD request both give up.
-  start = Clock::now();
-  auto zip = get("http://" + stalled.HostPort() + "/theme.zip",
-                 {{"VELUM_CONNECT_TIMEOUT", "2"}, {"VELUM_STALL_TIMEOUT", "2"}});
-  EXPECT_LT(secondsSince(start), 15.0);
-  EXPECT_THAT(StripAnsi(zip.out), HasSubstr("127.0.0.1 sent nothing for 2 s"));
-  EXPECT_TRUE(pending().empty());
+}
+
+// Typed addresses are listed first to tell a repository from a zip archive. A
+// server that accepts and never answers that listing is the error, named as
+// it is; the address is not tried again as a zip archive, which would wait as
+// long again.
+TEST_F(DownloadTest, AServerThatNeverAnswersTheListingIsTheError) {
+  // With git (over git:// and HTTP), and without it (over HTTP).
+  for (const auto& [scheme, gitOff] :
+       std::vector<std::pair<std::string, bool>>{{"git", false}, {"http", false}, {"http", true}}) {
+    StalledServer stalled;
+    std::string address = scheme + "://" + stalled.HostPort() + "/o/stuck";
+    std::map<std::string, std::string> env = {{"VELUM_CONNECT_TIMEOUT", "2"},
+                                              {"VELUM_STALL_TIMEOUT", "2"}};
+    if (gitOff) env["VELUM_GIT"] = "none";
+    auto r = get(address, env);
+    std::string out = StripAnsi(r.out);
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_THAT(out, HasSubstr("• while resolving name " + address + "\n"
+                               "  • no answer from 127.0.0.1 within 2 s\n"));
+    EXPECT_THAT(out, Not(HasSubstr("could not determine clonability")));
+    EXPECT_THAT(out, Not(HasSubstr("zip")));
+    EXPECT_THAT(out, Not(HasSubstr("libcurl")));
+    EXPECT_EQ(stalled.Accepted(), 1) << scheme << gitOff;
+    EXPECT_TRUE(pending().empty());
+  }
+}
+
+// Ctrl-C while a typed address is listed ends the run there: no warning, no
+// second look at the address as a zip archive.
+TEST_F(DownloadTest, CtrlCWhileResolvingEndsTheRun) {
+  for (bool gitOff : {false, true}) {
+    StalledServer stalled;
+    std::string address = "http://" + stalled.HostPort() + "/o/stuck";
+    std::map<std::string, std::string> env = {{"VELUM_WAITING_NOTICE", "1"}};
+    if (gitOff) env["VELUM_GIT"] = "none";
+    auto start = Clock::now();
+    // The notice shows once the listing has waited a second: the interrupt
+    // comes during it.
+    auto r = RunVelumInTerminal({"get", address}, options(env),
+                                {{"waiting for 127.0.0.1…", kKeyCtrlC}});
+    ASSERT_FALSE(r.stalled) << r.output;
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.output;
+    // Far below the limits (30 s to connect, 60 s of silence) a second look
+    // would wait for.
+    EXPECT_LT(secondsSince(start), 20.0);
+    std::string out = StripAnsi(r.output);
+    EXPECT_THAT(out, Not(HasSubstr("could not determine clonability")));
+    EXPECT_THAT(out, Not(HasSubstr("Downloading the theme")));
+    EXPECT_THAT(out, Not(HasSubstr("Woops")));
+    EXPECT_EQ(stalled.Accepted(), 1) << gitOff;
+    EXPECT_TRUE(pending().empty());
+  }
 }
 
 TEST_F(DownloadTest, FailedDownloadsLeaveNoTemporaryFolder) {

@@ -207,23 +207,19 @@ TEST_F(GetTest, ZipArchive) {
 
   auto r = get(url, {{"DEBUG", "1"}});
   std::string out = plain(r.out);
-  std::string wget = RunShell("command -v wget").out;
-  wget.pop_back();
   std::smatch tmp;
   ASSERT_TRUE(std::regex_search(out, tmp, std::regex("theme.zip to (\\S+)\n"))) << out;
   std::string temp = tmp[1];
   EXPECT_EQ(temp.rfind(cache(".download/"), 0), 0u) << temp;
   expectInOrder(out, {"[ DEBUG ] typ is website\n",
-                      "[ DEBUG ] Running " + wget + " " + url + " -O " + temp +
-                          "/theme.zip --tries=1 --progress=dot --connect-timeout=30 "
-                          "--dns-timeout=30 --read-timeout=60\n",
+                      "[ DEBUG ] Downloading " + url + " to " + temp + "/theme.zip\n",
                       "[ DEBUG ] Unzipping " + temp + "/theme.zip to " + temp + "\n",
                       "[  LOG  ] Downloaded zipped (to " + root + ")\n"});
   // The first manifest of the archive counts; the theme root is the archive's top.
   EXPECT_EQ(ReadTextFile(root + "/pack/userChrome.css"), "zipped");
   EXPECT_TRUE(PathExists(root + "/theme.zip"));
   EXPECT_TRUE(PathExists(root + "/second/velum.yaml"));
-  // The HEAD request followed the redirect; wget was given the address as typed.
+  // The HEAD request followed the redirect; so did the download of the address as typed.
   auto requests = http.Requests();
   expectInOrder(::testing::PrintToString(requests),
                 {"HEAD /latest", "HEAD /v1/theme.zip", "GET /latest", "GET /v1/theme.zip"});
@@ -291,16 +287,29 @@ TEST_F(GetTest, ZipFailures) {
   }
 }
 
-TEST_F(GetTest, WithoutWget) {
-  http.ServeBody("/theme.zip", "application/zip", BuildZip({{"velum.yaml", "name: z\n"}}));
+// Zip archives come over HTTP from velum itself: neither wget nor git is
+// needed.
+TEST_F(GetTest, WithoutWgetOrGit) {
+  http.ServeBody("/theme.zip", "application/zip",
+                 BuildZip({{"velum.yaml", "name: z\n"}, {"userChrome.css", "zipped"}}));
   TempDir bin;
-  std::string gitPath = RunShell("command -v git").out;
-  gitPath.pop_back();
-  ASSERT_EQ(symlink(gitPath.c_str(), (bin / "git").c_str()), 0);
   auto r = get(http.Url("/theme.zip"), {{"PATH", bin.path()}});
-  EXPECT_EQ(plain(r.out), kSteps + report("couldn't use the zip file at " + http.Url("/theme.zip") +
-                                          ": couldn't download zip file: exec: \"wget\": "
-                                          "executable file not found in $PATH: "));
+  EXPECT_EQ(plain(r.out), kSteps + downloaded("z", cache("z/_")));
+  EXPECT_EQ(ReadTextFile(cache("z/_/userChrome.css")), "zipped");
+  // Told from a repository by its smart-HTTP endpoint, as git would.
+  auto requests = http.Requests();
+  EXPECT_EQ(requests.front(), "GET /theme.zip/info/refs?service=git-upload-pack");
+}
+
+// A download larger than a theme may be is stopped, and nothing is kept.
+TEST_F(GetTest, ZipLargerThanAllowed) {
+  http.ServeBody("/huge.zip", "application/zip", std::string(2048, 'x'));
+  auto r = get(http.Url("/huge.zip"), {{"VELUM_MAX_DOWNLOAD", "1024"}});
+  EXPECT_EQ(plain(r.out),
+            kSteps + report("couldn't use the zip file at " + http.Url("/huge.zip") +
+                            ": couldn't download zip file: GET " + http.Url("/huge.zip") +
+                            ": 127.0.0.1 sent more than 1.0 KiB"));
+  EXPECT_TRUE(pending(home.path()).empty());
 }
 
 }  // namespace

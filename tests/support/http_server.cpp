@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "support/loopback.h"
+#include "support/testing.h"
 
 namespace velum::testing {
 
@@ -103,6 +105,69 @@ void HttpServer::Redirect(const std::string& path, const std::string& location, 
   r.status = status;
   r.headers.emplace_back("Location", location);
   Serve(path, std::move(r));
+}
+
+namespace {
+
+// A pkt-line: four hexadecimal digits of length, then the payload.
+std::string pktLine(const std::string& payload) {
+  char length[5];
+  std::snprintf(length, sizeof length, "%04x", static_cast<unsigned>(payload.size() + 4));
+  return length + payload;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+void HttpServer::ServeGitRepository(const std::string& path, const std::string& repository,
+                                    ArchiveStyle style) {
+  RunResult advertised =
+      RunShell("git upload-pack --advertise-refs " + shellQuoted(repository));
+  EXPECT_EQ(advertised.status, 0) << advertised.err;
+  ServeBody(path + "/info/refs?service=git-upload-pack",
+            "application/x-git-upload-pack-advertisement",
+            pktLine("# service=git-upload-pack\n") + "0000" + advertised.out);
+
+  std::string name = path.substr(path.rfind('/') + 1);
+  TempDir work;
+  // Every branch and tag by name and by commit, and HEAD's commit.
+  RunResult refs = RunShell(
+      "git -C " + shellQuoted(repository) +
+      " for-each-ref --format='%(objectname) %(*objectname) %(refname:short)' refs/heads refs/tags"
+      " && git -C " + shellQuoted(repository) + " rev-parse HEAD");
+  EXPECT_EQ(refs.status, 0) << refs.err;
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < refs.out.size()) {
+    size_t end = refs.out.find('\n', start);
+    std::string line = refs.out.substr(start, end - start);
+    start = end == std::string::npos ? refs.out.size() : end + 1;
+    std::string word;
+    for (char c : line + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        names.push_back(word);
+        word.clear();
+      }
+    }
+  }
+  for (const std::string& ref : names) {
+    std::string file = work / "a.zip";
+    RunResult made = RunShell("git -C " + shellQuoted(repository) + " archive --format=zip --prefix=" +
+                              shellQuoted(name + "-" + ref + "/") + " -o " + shellQuoted(file) + " " +
+                              shellQuoted(ref));
+    if (made.status != 0) continue;  // an annotated tag's object id names no tree-ish here
+    std::string archive = style == ArchiveStyle::GitHub
+                              ? path + "/archive/" + ref + ".zip"
+                              : path + "/-/archive/" + ref + "/" + name + "-" + ref + ".zip";
+    ServeBody(archive, "application/zip", ReadTextFile(file));
+  }
 }
 
 std::vector<std::string> HttpServer::Requests() const {

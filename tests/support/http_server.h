@@ -1,5 +1,6 @@
 // A small HTTP/1.1 server for tests, on 127.0.0.1, answering GET and HEAD from
-// a table of canned responses.
+// a table of canned responses; it can also stand in for a forge serving a Git
+// repository (its reference advertisement and zip archives).
 #pragma once
 
 #include <map>
@@ -42,6 +43,21 @@ class HttpServer {
                  const std::string& body, int status = 200);
   // A redirect to `location` (a path or a full address).
   void Redirect(const std::string& path, const std::string& location, int status = 302);
+
+  // How a forge names the archive of REF of the repository at PATH.
+  enum class ArchiveStyle {
+    GitHub,  // PATH/archive/REF.zip (Gitea, Forgejo and Codeberg alike)
+    GitLab,  // PATH/-/archive/REF/REPO-REF.zip
+  };
+  // Serves the Git repository in the folder `repository` at `path`
+  // ("/owner/repo") as a forge serves it to clients without git, as it is
+  // now: the reference advertisement (made by `git upload-pack
+  // --advertise-refs`, wrapped for smart HTTP) at
+  // PATH/info/refs?service=git-upload-pack, and for every branch, tag and
+  // commit it advertises, the archive made by `git archive --format=zip
+  // --prefix=REPO-REF/`. Call it again after the repository changes.
+  void ServeGitRepository(const std::string& path, const std::string& repository,
+                          ArchiveStyle style = ArchiveStyle::GitHub);
 
   // The requests received so far, as "METHOD PATH".
   std::vector<std::string> Requests() const;

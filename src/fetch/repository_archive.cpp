@@ -1,0 +1,278 @@
+#include "fetch/repository_archive.h"
+
+#include <cerrno>
+#include <map>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "console/printers.h"
+#include "fetch/cache_move.h"
+#include "fetch/clone_record.h"
+#include "fetch/forge.h"
+#include "fetch/git.h"
+#include "fetch/http.h"
+#include "fetch/ref_listing.h"
+#include "fetch/unzip.h"
+#include "fetch/url_rewrite.h"
+#include "platform/fs.h"
+#include "theme/infer.h"
+#include "theme/manifest_load.h"
+
+namespace velum {
+
+namespace {
+
+// A reference advertisement is small; a larger answer is not one.
+constexpr int64_t kMaxAdvertisementBytes = 16 << 20;
+// Where an archive is downloaded and unpacked, inside the download folder.
+constexpr const char* kWorkFolder = ".velum-archive";
+
+bool overHttp(const std::string& address) {
+  return address.starts_with("https://") || address.starts_with("http://");
+}
+
+Error needsGit(const std::string& address, const std::string& why) {
+  return Errorf("git is needed for %s (%s), and %s", address, why, WhyNoGit());
+}
+
+// The latest listing of each address, kept for the download that follows.
+std::map<std::string, std::string>& listings() {
+  static std::map<std::string, std::string> listed;
+  return listed;
+}
+
+// The remote's listing over HTTP; nothing when no repository answers.
+Result<std::optional<std::string>> listOverHttp(const std::string& address) {
+  if (!overHttp(address)) {
+    // Only git reaches git://, ssh and local repositories; any other scheme
+    // holds none.
+    std::string scheme = ToLowerSimple(address.substr(0, address.find("://")));
+    if (address.find("://") == std::string::npos || scheme == "git" || scheme == "ssh" ||
+        scheme == "git+ssh" || scheme == "ssh+git" || scheme == "file") {
+      return needsGit(address, "it is not an http or https address");
+    }
+    return std::optional<std::string>();
+  }
+  std::string base = RewrittenForUser(address);
+  if (!overHttp(base)) {
+    return needsGit(address, Sprintf("it is rewritten to %s", base));
+  }
+  while (base.ends_with("/")) base.pop_back();
+  d("listing %s", base);
+  auto response = HttpGet({.url = base + "/info/refs?service=git-upload-pack",
+                           .maxBytes = kMaxAdvertisementBytes});
+  if (!response.ok()) {
+    const Error& e = response.error();
+    // Ctrl-C, and a server that never answers, end the run; any other
+    // failure (no such host, no connection) means no repository, as for git.
+    if (e.root().code() == EINTR || e.root().code() == ETIMEDOUT) return e.root();
+    d("no repository at %s: %s", address, e.text());
+    return std::optional<std::string>();
+  }
+  if (response->statusCode != 200 || !IsUploadPackAdvertisement(response->body)) {
+    d("no repository at %s: %s", address, response->status);
+    return std::optional<std::string>();
+  }
+  auto listing = ListingFromAdvertisement(response->body);
+  if (!listing.ok()) return Errorf("while listing %s: %w", address, listing.error());
+  return std::optional<std::string>(std::move(*listing));
+}
+
+// The listing made while resolving the address, if any (used once), else a
+// new one.
+Result<std::string> remoteListing(const std::string& address) {
+  auto& listed = listings();
+  if (auto it = listed.find(address); it != listed.end()) {
+    std::string refs = std::move(it->second);
+    listed.erase(it);
+    return refs;
+  }
+  auto fresh = listOverHttp(address);
+  if (!fresh.ok()) return fresh.error();
+  if (!*fresh) return Errorf("no Git repository answers at %s", address);
+  return std::move(**fresh);
+}
+
+// The commit to fetch for a reference: a full object id as it is, else what
+// the listing says (a branch, a tag, HEAD); an abbreviated id as it is.
+Result<std::string> commitFor(const std::string& listing, const std::string& ref,
+                              std::string_view what) {
+  if (IsObjectId(ref)) return ref;
+  // A tag is looked for among tags, a branch among branches.
+  std::string full = ref;
+  if (what == "tag" && !ref.starts_with("refs/")) full = "refs/tags/" + ref;
+  if (what == "branch" && ref != "HEAD" && !ref.starts_with("refs/")) full = "refs/heads/" + ref;
+  if (auto commit = CommitInListing(listing, full)) return *commit;
+  bool hex = !ref.empty() && ref.find_first_not_of("0123456789abcdef") == std::string::npos;
+  if (what == "commit" && hex && ref.size() >= 4) return ref;
+  return Errorf("the remote has no %s %q", what, ref);
+}
+
+// Removes everything in the folder (a download that is replaced).
+Status emptyFolder(const std::string& folder) {
+  auto names = ListDir(folder);
+  if (!names.ok()) return names.error();
+  for (const std::string& name : *names) {
+    if (Status st = RemoveAll(JoinPaths(folder, name)); !st.ok()) return st;
+  }
+  return {};
+}
+
+// Downloads the archive at `url` and unpacks it into `folder`, without the
+// archive's single top folder (every forge puts one, REPO-REF, around the
+// files).
+Status fetchArchive(const std::string& url, const std::string& folder) {
+  std::string work = JoinPaths(folder, kWorkFolder);
+  std::string archive = JoinPaths(work, "archive.zip");
+  std::string unpacked = JoinPaths(work, "unpacked");
+  if (Status st = MakeDirs(unpacked, 0700); !st.ok()) return st;
+  d("Downloading %s", url);
+  auto response = HttpGet({.url = url, .toFile = archive});
+  if (!response.ok()) return Errorf("couldn't download the archive: %w", response.error());
+  if (response->statusCode >= 400) {
+    return Errorf("couldn't download the archive %s: server returned %s", url, response->status);
+  }
+  if (auto paths = Unzip(archive, unpacked); !paths.ok()) {
+    return Errorf("while unzipping %s: %w", url, paths.error());
+  }
+  auto top = ListDir(unpacked);
+  if (!top.ok()) return top.error();
+  std::string from = unpacked;
+  if (top->size() == 1 && IsDirectory(JoinPaths(unpacked, top->front())) &&
+      !IsSymlink(JoinPaths(unpacked, top->front()))) {
+    from = JoinPaths(unpacked, top->front());
+  }
+  auto names = ListDir(from);
+  if (!names.ok()) return names.error();
+  for (const std::string& name : *names) {
+    if (name == kWorkFolder) return Errorf("the archive holds %s, a name velum uses itself", name);
+    if (Status st = RenameNoReplace(JoinPaths(from, name), JoinPaths(folder, name)); !st.ok()) {
+      return st;
+    }
+  }
+  return RemoveAll(work);
+}
+
+// The folders of the submodules a .gitmodules names, in order.
+std::vector<std::string> submodulePaths(const std::string& root) {
+  std::vector<std::string> paths;
+  auto text = ReadRegularFile(JoinPaths(root, ".gitmodules"), 1 << 20);
+  if (!text.ok()) return paths;
+  for (const std::string& raw : Split(*text, "\n")) {
+    std::string line = TrimSpace(raw);
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || TrimSpace(line.substr(0, eq)) != "path") continue;
+    paths.push_back(TrimSpace(line.substr(eq + 1)));
+  }
+  return paths;
+}
+
+// The reference a manifest settles on: its tag, else its commit, else its
+// branch (in a clone the later checkouts win the same way); empty for none.
+std::pair<std::string, std::string_view> manifestRef(const Manifest& m) {
+  if (!m.Tag.empty()) return {m.Tag, "tag"};
+  if (!m.Commit.empty()) return {m.Commit, "commit"};
+  if (!m.Branch.empty()) return {m.Branch, "branch"};
+  return {"", ""};
+}
+
+}  // namespace
+
+Result<bool> ListRepositoryOverHttp(const std::string& address) {
+  auto listing = listOverHttp(address);
+  if (!listing.ok()) return listing.error();
+  if (!*listing) return false;
+  listings()[address] = std::move(**listing);
+  return true;
+}
+
+Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std::string& tempDir,
+                                           const std::string& cacheDir,
+                                           const std::optional<Manifest>& manifest,
+                                           const std::string& branch) {
+  if (!overHttp(address)) return needsGit(address, "it is not an http or https address");
+  Forge forge = ForgeOf(address);
+  if (forge == Forge::Unknown) {
+    return needsGit(address, "velum fetches archives from GitHub, GitLab, Gitea, Forgejo and "
+                             "Codeberg only");
+  }
+  if (Status st = MakeDirs(cacheDir, 0777); !st.ok()) {
+    return Errorf("could not create directory to download to: %w", st.error());
+  }
+  if (Status st = MakeDirs(tempDir, 0777); !st.ok()) {
+    return Errorf("could not create directory to download to: %w", st.error());
+  }
+
+  auto listing = remoteListing(address);
+  if (!listing.ok()) return listing.error();
+  // A cached copy made when the remote was the same is the same copy.
+  if (!manifest && branch.empty()) {
+    if (auto cached = UnchangedCachedTheme(cacheDir, address, *listing)) return *cached;
+  }
+
+  Manifest result = manifest.value_or(Manifest{});
+  std::string ref = branch.empty() ? "HEAD" : branch;
+  std::string_view what = "branch";
+  if (manifest) {
+    if (auto [wanted, kind] = manifestRef(*manifest); !wanted.empty()) {
+      ref = wanted;
+      what = kind;
+    }
+  }
+  auto commit = commitFor(*listing, ref, what);
+  if (!commit.ok()) return commit.error();
+  d("Fetching %s at %s as %s's archive", address, *commit, ForgeName(forge));
+  if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, address, *commit)),
+                               tempDir);
+      !st.ok()) {
+    return st.error();
+  }
+
+  if (!manifest) {
+    std::string path = JoinPaths(tempDir, "velum.yaml");
+    if (auto kind = StatPath(path); kind.ok() && *kind == FileKind::Missing) {
+      // A theme as published, without velum.yaml: its layout says what to install.
+      auto inferred = InferredManifest(tempDir, address);
+      if (!inferred.ok()) return inferred.error();
+      result = std::move(*inferred);
+    } else {
+      ManifestLoad load = LoadManifest(path);
+      if (load.error) return Errorf("could not load manifest: %w", *load.error);
+      result = load.manifest;
+    }
+    // The branch, commit or tag the repository's own manifest asks for.
+    if (auto [wanted, kind] = manifestRef(result); !wanted.empty()) {
+      auto other = commitFor(*listing, wanted, kind);
+      if (!other.ok()) return Errorf("while switching to %s %q: %w", kind, wanted, other.error());
+      if (*other != *commit) {
+        d("switching to %s %q", kind, wanted);
+        if (Status st = emptyFolder(tempDir); !st.ok()) return st.error();
+        if (Status st = fetchArchive(
+                RewrittenForUser(ForgeArchiveAddress(forge, address, *other)), tempDir);
+            !st.ok()) {
+          return Errorf("while switching to %s %q: %w", kind, wanted, st.error());
+        }
+      }
+    }
+  }
+  if (std::vector<std::string> subs = submodulePaths(tempDir); !subs.empty()) {
+    return Errorf("the submodule %q can't be fetched without git: a forge's archive does not say "
+                  "at which commit it is; %s",
+                  subs.front(), WhyNoGit());
+  }
+  if (result.Name().empty()) return Error("manifest has no name");
+  if (Status st = WriteCloneRecord(tempDir, address, *listing); !st.ok()) {
+    return Errorf("couldn't record where %s comes from: %w", tempDir, st.error());
+  }
+
+  if (Status st = MakeDirs(DirName(result.DownloadedTo), 0700); !st.ok()) {
+    return Errorf("while creating final cache location: %w", st.error());
+  }
+  if (Status st = MoveIntoCache(tempDir, result.DownloadedTo, cacheDir); !st.ok()) {
+    return Errorf("while moving from temporary downloads %q to final cache location %q: %w",
+                  tempDir, result.DownloadedTo, st.error());
+  }
+  return result;
+}
+
+}  // namespace velum

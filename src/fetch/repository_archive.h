@@ -1,0 +1,35 @@
+// Git repositories without git: the references listed through the remote's
+// smart-HTTP endpoint, and the files fetched as the forge's zip archive of
+// the wanted commit (GitHub, GitLab, Gitea, Forgejo, Codeberg; see forge.h).
+// Requests go to the address as the user's insteadOf rules rewrite it, while
+// the forge is told by the address as written.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "theme/manifest.h"
+
+namespace velum {
+
+// Lists the repository at `address` with
+// "GET ADDRESS/info/refs?service=git-upload-pack". True when a repository
+// answered (its listing is kept for the download that follows); false when
+// none did (a missing page, a server that is not git, no connection). An
+// error for Ctrl-C, a server that never answers, and an address only git can
+// reach (git://, ssh).
+Result<bool> ListRepositoryOverHttp(const std::string& address);
+
+// DownloadRepository's counterpart without git: the same theme root, the
+// same record of the remote's listing (a later fetch of an unchanged remote
+// reuses the cached copy, whichever way it was made), the branch, commit or
+// tag the manifest asks for, and the archive's single top folder dropped.
+// Addresses outside the known forges, and submodules (an archive does not
+// say at which commit they are), fail with an error saying git is needed.
+Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std::string& tempDir,
+                                           const std::string& cacheDir,
+                                           const std::optional<Manifest>& manifest = std::nullopt,
+                                           const std::string& branch = "");
+
+}  // namespace velum
