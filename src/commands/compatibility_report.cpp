@@ -16,13 +16,13 @@ Status reportIncompatibleProfiles(const Manifest& manifest,
   }
   struct Incompatible {
     FirefoxProfile profile;
-    FirefoxVersion version;
+    ProfileVersion version;
   };
   std::vector<Incompatible> incompatible;
   for (const FirefoxProfile& profile : profiles) {
     ProfileVersion read = FirefoxVersionOf(profile);
     if (read.error) warn("Couldn't get firefox version for profile %s", profile.Path);
-    if (!constraint->FulfilledBy(read.version)) incompatible.push_back({profile, read.version});
+    if (!constraint->FulfilledBy(read.version)) incompatible.push_back({profile, read});
   }
   if (incompatible.empty()) return {};
   lic(kBullet, level + 1,
