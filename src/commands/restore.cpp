@@ -5,6 +5,8 @@
 #include "console/printers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
+#include "firefox/startup_cache.h"
+#include "install/kept_prefs.h"
 #include "install/originals.h"
 #include "install/staging.h"
 #include "install/sweep.h"
@@ -24,10 +26,14 @@ Status restoreProfile(const std::string& path, int level) {
   SweepStale(path, kProfileTemporaryPrefix);
   auto recorded = CurrentThemeByProfile();
   if (!recorded.ok()) return recorded.error();
-  if (!recorded->contains(profile.FullName()) && !HasKeptOriginals(path)) {
+  if (!recorded->contains(profile.FullName()) && !HasKeptOriginals(path) && !HasKeptPrefs(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
         profile.String());
     return {};
+  }
+  // The preferences first: while Firefox holds the profile nothing changes.
+  if (Status s = PutKeptPrefsBack(path); !s.ok()) {
+    return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
   }
   lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
   if (Status s = PutOriginalsBack(path); !s.ok()) {
@@ -59,6 +65,8 @@ Status RunCommandRestore(const Options& options) {
     if (FirefoxHoldsProfile(path)) {
       warn("Firefox is running with profile %s: the change shows after Firefox is restarted.",
            BaseName(path));
+    } else if (Status s = ClearStartupCache(OSName(), path); !s.ok()) {
+      warn("%s", s.error().text());
     }
   }
   return {};

@@ -1,0 +1,28 @@
+// Changing preferences in the text of prefs.js, everything else kept byte
+// for byte.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velum {
+
+// A preference's value as prefs.js writes it (true, 3, "text"), or nothing
+// for a preference that is not there.
+using PrefValues = std::map<std::string, std::optional<std::string>>;
+
+// The text with each preference of `changes` set to its value, or its
+// user_pref lines removed where the value is nothing. A preference already
+// there gets the new value in its last line (earlier lines of it go); one
+// not there yet is added at the end, in Firefox's form. Every other byte
+// stays as it is.
+std::string EditPrefs(std::string_view text, const PrefValues& changes);
+
+// The values of the named preferences in the text: the last user_pref line
+// of each, nothing for those without one.
+PrefValues PrefValuesOf(std::string_view text, const std::vector<std::string>& names);
+
+}  // namespace velum
