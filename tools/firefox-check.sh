@@ -8,7 +8,8 @@
 # `unsupported`. An entry with variants is checked with its first variant unless
 # one is named. For each theme it prints whether velum installed it, whether
 # Firefox drew something other than the stock look (compared with a screenshot
-# of an untouched profile) and the screenshot's path.
+# of an untouched profile), whether `velum restore` then put the theme's
+# preferences in prefs.js and the stock look back, and the screenshot's path.
 #
 # Environment:
 #   VELUM          the velum binary (default: build/velum)
@@ -254,15 +255,33 @@ if [ ${#entries[@]} -eq 0 ]; then
   done
 fi
 
+# restored_prefs PROFILE BEFORE: whether every preference of the theme's
+# user.js (now user.js.bak) that the profile's own user.js does not set
+# stands in prefs.js as it did in BEFORE, the prefs.js from before velum: the
+# same line, or none where there was none.
+restored_prefs() {
+  local profile=$1 before=$2 name
+  [ -f "$profile/user.js.bak" ] || return 1
+  while read -r name; do
+    # The profile's own user.js, back now, sets its preferences again anyway.
+    grep -qF "user_pref(\"$name\"," "$profile/user.js" && continue
+    [ "$(grep -F "user_pref(\"$name\"," "$profile/prefs.js")" = \
+      "$(grep -F "user_pref(\"$name\"," "$before")" ] || {
+      echo "firefox-check: after restore, prefs.js has $name unlike before velum" >&2
+      return 1
+    }
+  done < <(sed -n 's/^[[:space:]]*user_pref("\([^"]*\)".*/\1/p' "$profile/user.js.bak")
+}
+
 failed=0
-printf '%-24s %-18s %-9s %-8s %s\n' theme variant installed drawn screenshot
+printf '%-24s %-18s %-9s %-8s %-8s %s\n' theme variant installed drawn restored screenshot
 for entry in "${entries[@]}"; do
   name=${entry%%:*}
   variant=
   [[ $entry == *:* ]] && variant=${entry#*:}
   manifest="catalog/$name.yaml"
   if [ ! -f "$manifest" ]; then
-    printf '%-24s %-18s %-9s %-8s %s\n' "$name" - no - "no catalog entry"
+    printf '%-24s %-18s %-9s %-8s %-8s %s\n' "$name" - no - - "no catalog entry"
     failed=1
     continue
   fi
@@ -274,8 +293,9 @@ for entry in "${entries[@]}"; do
   rm -rf "$dir"
   mkdir -p "$home"
 
-  installed=no drawn=no
+  installed=no drawn=no restored=no
   if new_profile "$profile"; then
+    cp "$profile/prefs.js" "$dir/prefs.before-velum.js"
     args=(use "$name")
     [ -n "$variant" ] && args+=("$variant")
     args+=(-a --profiles-dir "$dir/profiles" --skip-manifest-source)
@@ -290,11 +310,21 @@ for entry in "${entries[@]}"; do
         diff=$(differing_pixels "$WORK/stock.png" "$png")
         [ "${diff:-0}" -gt "$THRESHOLD" ] && drawn=yes
       fi
+      # Undone: restore puts back the files and the preferences the theme's
+      # user.js set (Firefox has copied them into prefs.js by now), and
+      # Firefox draws its stock look again.
+      if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" restore -a --profiles-dir "$dir/profiles" \
+        </dev/null >"$dir/restore.log" 2>&1 &&
+        restored_prefs "$profile" "$dir/prefs.before-velum.js" &&
+        screenshot "$profile" "$dir/restored.png"; then
+        diff=$(differing_pixels "$WORK/stock.png" "$dir/restored.png")
+        [ "${diff:-0}" -le "$THRESHOLD" ] && restored=yes
+      fi
     fi
   fi
-  [ "$installed" = yes ] && [ "$drawn" = yes ] || failed=1
-  printf '%-24s %-18s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
-    "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
+  [ "$installed" = yes ] && [ "$drawn" = yes ] && [ "$restored" = yes ] || failed=1
+  printf '%-24s %-18s %-9s %-8s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
+    "$restored" "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
 done
 # --- velum try ---------------------------------------------------------------
 # The first theme again, through `velum try`: Firefox must draw it in the

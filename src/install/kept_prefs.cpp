@@ -141,8 +141,8 @@ Result<PrefsPutBack> PlanPrefsPutBack(const std::string& profilePath,
 Status CheckPrefsCanBePutBack(const std::string& profilePath, const PrefsPutBack& plan) {
   if (plan.changesPrefs() && FirefoxHoldsProfile(profilePath)) {
     return Errorf(
-        "Firefox is running with profile %s: close Firefox first, so that velum can put back "
-        "the preferences the theme changed in prefs.js. Nothing was changed in that profile",
+        "Firefox is running with profile %s; close Firefox first, so that velum can put back "
+        "the preferences the theme changed in prefs.js (nothing was changed in that profile)",
         BaseName(profilePath));
   }
   return {};

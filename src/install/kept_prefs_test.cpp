@@ -90,9 +90,9 @@ TEST_F(KeptPrefsTest, NothingChangesWhileFirefoxHoldsTheProfile) {
   Status s = PutKeptPrefsBack(profile);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().text(),
-            "Firefox is running with profile abcd1234.default: close Firefox first, so that velum "
-            "can put back the preferences the theme changed in prefs.js. Nothing was changed in "
-            "that profile");
+            "Firefox is running with profile abcd1234.default; close Firefox first, so that velum "
+            "can put back the preferences the theme changed in prefs.js (nothing was changed in "
+            "that profile)");
   EXPECT_FALSE(CheckPrefsForInstall(profile, {"other"}).ok());
   EXPECT_TRUE(CheckPrefsForInstall(profile, {"browser.tabs.inTitlebar"}).ok());
   EXPECT_EQ(prefs(), applied);

@@ -97,7 +97,8 @@ class HostileText : public ::testing::Test {
     for (auto& e : fs::recursive_directory_iterator(profiles.path())) {
       std::string rel = fs::relative(e.path(), profile()).string();
       bool allowed = rel == "." || rel.starts_with("chrome") || rel == "prefs.js" ||
-                     rel == "places.sqlite" || rel == "prefs-copy.js" || rel.starts_with("user.js");
+                     rel == "places.sqlite" || rel == "prefs-copy.js" || rel.starts_with("user.js") ||
+                     rel == "prefs.before-velum.json";  // velum's own record of the preferences
       EXPECT_TRUE(allowed) << "written outside chrome/: " << e.path();
     }
   }
