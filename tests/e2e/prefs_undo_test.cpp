@@ -89,6 +89,14 @@ TEST_F(PrefsUndoTest, RestorePutsPrefsJsBackByteForByte) {
                  {"toolkit.telemetry.enabled", "false"},
                  {kStylesheets, "true"}});
   ASSERT_NE(prefs(), firefoxPrefs);
+  // Installing the same theme again keeps its preferences as they are.
+  std::string applied = prefs();
+  r = RunVelum({"reapply"}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(prefs(), applied);
+  EXPECT_FALSE(PathExists(startupCache));
+  fillStartupCache();
+
   r = RunVelum({"restore", "--profiles", profile}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(prefs(), firefoxPrefs);
