@@ -9,9 +9,10 @@
 # takes without a terminal (its `default variant`) unless one is named: velum
 # runs as a script would, `velum use NAME -a` with standard input on /dev/null. For each theme it prints whether velum installed it, whether
 # Firefox drew something other than the stock look (compared with a screenshot
-# of an untouched profile) and the screenshot's path. For a theme with options
-# (Lepton, FF-ULTIMA) one option is then set with `velum set` and Firefox must
-# draw the theme differently.
+# of an untouched profile), for a theme with options (Lepton, FF-ULTIMA)
+# whether one option set with `velum set` made Firefox draw the theme
+# differently, whether `velum restore` then put the theme's preferences in
+# prefs.js and the stock look back, and the screenshot's path.
 #
 # Environment:
 #   VELUM          the velum binary (default: build/velum)
@@ -267,15 +268,33 @@ if [ ${#entries[@]} -eq 0 ]; then
   done
 fi
 
+# restored_prefs PROFILE BEFORE: whether every preference of the theme's
+# user.js (now user.js.bak) that the profile's own user.js does not set
+# stands in prefs.js as it did in BEFORE, the prefs.js from before velum: the
+# same line, or none where there was none.
+restored_prefs() {
+  local profile=$1 before=$2 name
+  [ -f "$profile/user.js.bak" ] || return 1
+  while read -r name; do
+    # The profile's own user.js, back now, sets its preferences again anyway.
+    grep -qF "user_pref(\"$name\"," "$profile/user.js" && continue
+    [ "$(grep -F "user_pref(\"$name\"," "$profile/prefs.js")" = \
+      "$(grep -F "user_pref(\"$name\"," "$before")" ] || {
+      echo "firefox-check: after restore, prefs.js has $name unlike before velum" >&2
+      return 1
+    }
+  done < <(sed -n 's/^[[:space:]]*user_pref("\([^"]*\)".*/\1/p' "$profile/user.js.bak")
+}
+
 failed=0
-printf '%-24s %-18s %-9s %-8s %s\n' theme variant installed drawn screenshot
+printf '%-24s %-18s %-9s %-8s %-8s %s\n' theme variant installed drawn restored screenshot
 for entry in "${entries[@]}"; do
   name=${entry%%:*}
   variant=
   [[ $entry == *:* ]] && variant=${entry#*:}
   manifest="catalog/$name.yaml"
   if [ ! -f "$manifest" ]; then
-    printf '%-24s %-18s %-9s %-8s %s\n' "$name" - no - "no catalog entry"
+    printf '%-24s %-18s %-9s %-8s %-8s %s\n' "$name" - no - - "no catalog entry"
     failed=1
     continue
   fi
@@ -288,8 +307,9 @@ for entry in "${entries[@]}"; do
   rm -rf "$dir"
   mkdir -p "$home"
 
-  installed=no drawn=no
+  installed=no drawn=no restored=no option_line=
   if new_profile "$profile"; then
+    cp "$profile/prefs.js" "$dir/prefs.before-velum.js"
     args=(use "$name")
     [ -n "$named" ] && args+=("$named")
     args+=(-a --profiles-dir "$dir/profiles" --skip-manifest-source)
@@ -304,27 +324,37 @@ for entry in "${entries[@]}"; do
         diff=$(differing_pixels "$WORK/stock.png" "$png")
         [ "${diff:-0}" -gt "$THRESHOLD" ] && drawn=yes
       fi
+      # A theme option set with `velum set` (Firefox closed, so prefs.js too)
+      # must change what Firefox draws, compared with the theme's own look.
+      setting=$(option_of "$name")
+      if [ -n "$setting" ] && [ "$drawn" = yes ]; then
+        option_png="$dir/option.png" option_drawn=no
+        if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" set "$setting" -a \
+          --profiles-dir "$dir/profiles" </dev/null >"$dir/velum-set.log" 2>&1 &&
+          screenshot "$profile" "$option_png"; then
+          diff=$(differing_pixels "$png" "$option_png")
+          [ "${diff:-0}" -gt "$THRESHOLD" ] && option_drawn=yes
+        fi
+        [ "$option_drawn" = yes ] || failed=1
+        option_line=$(printf 'option: %-16s %-34s drawn %-4s %s' "$name" "$setting" "$option_drawn" \
+          "$([ -s "$option_png" ] && echo "$option_png" || echo "(see $dir/velum-set.log)")")
+      fi
+      # Undone: restore puts back the files and the preferences the theme's
+      # user.js set (Firefox has copied them into prefs.js by now), and
+      # Firefox draws its stock look again.
+      if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" restore -a --profiles-dir "$dir/profiles" \
+        </dev/null >"$dir/restore.log" 2>&1 &&
+        restored_prefs "$profile" "$dir/prefs.before-velum.js" &&
+        screenshot "$profile" "$dir/restored.png"; then
+        diff=$(differing_pixels "$WORK/stock.png" "$dir/restored.png")
+        [ "${diff:-0}" -le "$THRESHOLD" ] && restored=yes
+      fi
     fi
   fi
-  [ "$installed" = yes ] && [ "$drawn" = yes ] || failed=1
-  printf '%-24s %-18s %-9s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
-    "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
-
-  # A theme option set with `velum set` (Firefox closed, so prefs.js too)
-  # must change what Firefox draws, compared with the theme's own look.
-  setting=$(option_of "$name")
-  if [ -n "$setting" ] && [ "$drawn" = yes ]; then
-    option_png="$dir/option.png" option_drawn=no
-    if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" set "$setting" -a \
-      --profiles-dir "$dir/profiles" </dev/null >"$dir/velum-set.log" 2>&1 &&
-      screenshot "$profile" "$option_png"; then
-      diff=$(differing_pixels "$png" "$option_png")
-      [ "${diff:-0}" -gt "$THRESHOLD" ] && option_drawn=yes
-    fi
-    [ "$option_drawn" = yes ] || failed=1
-    printf 'option: %-16s %-34s drawn %-4s %s\n' "$name" "$setting" "$option_drawn" \
-      "$([ -s "$option_png" ] && echo "$option_png" || echo "(see $dir/velum-set.log)")"
-  fi
+  [ "$installed" = yes ] && [ "$drawn" = yes ] && [ "$restored" = yes ] || failed=1
+  printf '%-24s %-18s %-9s %-8s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
+    "$restored" "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
+  [ -z "$option_line" ] || printf '%s\n' "$option_line"
 done
 # --- without git -------------------------------------------------------------
 # Three themes again with git out of reach (VELUM_GIT=none, and a PATH holding

@@ -7,8 +7,8 @@
 
 namespace velum {
 
-Status reportIncompatibleProfiles(const Manifest& manifest, const std::vector<std::string>& paths,
-                                  int level) {
+Status reportIncompatibleProfiles(const Manifest& manifest,
+                                  const std::vector<FirefoxProfile>& profiles, int level) {
   auto constraint = NewFirefoxVersionConstraint(manifest.FirefoxVersion);
   if (!constraint.ok()) {
     return Errorf("invalid firefox version constraint %q: %w", manifest.FirefoxVersion,
@@ -16,14 +16,13 @@ Status reportIncompatibleProfiles(const Manifest& manifest, const std::vector<st
   }
   struct Incompatible {
     FirefoxProfile profile;
-    FirefoxVersion version;
+    ProfileVersion version;
   };
   std::vector<Incompatible> incompatible;
-  for (const auto& path : paths) {
-    FirefoxProfile profile = FirefoxProfileFromPath(path);
+  for (const FirefoxProfile& profile : profiles) {
     ProfileVersion read = FirefoxVersionOf(profile);
-    if (read.error) warn("Couldn't get firefox version for profile %s", path);
-    if (!constraint->FulfilledBy(read.version)) incompatible.push_back({profile, read.version});
+    if (read.error) warn("Couldn't get firefox version for profile %s", profile.Path);
+    if (!constraint->FulfilledBy(read.version)) incompatible.push_back({profile, read});
   }
   if (incompatible.empty()) return {};
   lic(kBullet, level + 1,

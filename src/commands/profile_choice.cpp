@@ -29,6 +29,12 @@ Result<std::vector<std::string>> profilesFromOption(const Options& options,
       continue;
     }
     if (profilesDir.empty()) {
+      // A name Firefox shows for a profile, when no folder of the profiles
+      // folder has that name.
+      if (auto named = ProfileNamedInFirefox(osName, entry)) {
+        paths.push_back(*named);
+        continue;
+      }
       auto dir = DefaultProfilesDir(osName);
       if (!dir.ok()) {
         return Errorf(
@@ -61,7 +67,7 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
   lic(kBullet, level, "Getting profiles");
   std::optional<std::string> profilesDir;
   if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
-  auto listed = ProfilePaths(osName, profilesDir);
+  auto listed = ListProfiles(osName, profilesDir);
   if (!listed.ok()) return Errorf("couldn't get profile directories: %w", listed.error());
   // Nothing to choose from is not a choice of nothing.
   if (listed->empty()) return NoProfileFound(osName, profilesDir);
@@ -73,7 +79,7 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
 
   if (options.Bool("--all-profiles")) {
     lic(kBullet, level, "Selecting all profiles");
-    targets.paths = *listed;
+    for (const FirefoxProfile& profile : *listed) targets.paths.push_back(profile.Path);
     return targets;
   }
 
@@ -85,9 +91,14 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
         "choose all of them with --all-profiles (-a)");
   }
   lic(kBullet, level, "%s", heading);
-  auto choices = velum::apply(
-      [](const std::string& path) { return FirefoxProfileFromPath(path).String(); }, *listed);
-  for (const auto& chosen : AskMultiSelect("Select profiles", choices, VimModeEnabled())) {
+  // Firefox's names; the profile Firefox starts with comes first, ticked.
+  std::vector<std::string> choices;
+  std::vector<bool> ticked;
+  for (const FirefoxProfile& profile : *listed) {
+    choices.push_back(profile.String());
+    ticked.push_back(profile.IsDefault);
+  }
+  for (const auto& chosen : AskMultiSelect("Select profiles", choices, VimModeEnabled(), ticked)) {
     targets.paths.push_back(FirefoxProfileFromDisplayString(chosen, *listed).Path);
   }
   targets.noneSelected = targets.paths.empty();

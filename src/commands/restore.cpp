@@ -5,6 +5,8 @@
 #include "console/printers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
+#include "firefox/startup_cache.h"
+#include "install/kept_prefs.h"
 #include "install/options_undo.h"
 #include "install/originals.h"
 #include "install/staging.h"
@@ -29,12 +31,16 @@ Status restoreProfile(const std::string& path, int level) {
   if (!recorded.ok()) return recorded.error();
   const bool isRecorded = recorded->contains(profile.FullName());
   const bool kept = HasKeptOriginals(path);
-  if (!isRecorded && !kept) {
+  if (!isRecorded && !kept && !HasKeptPrefs(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
         profile.String());
     return {};
   }
   SweepStale(path, kProfileTemporaryPrefix);
+  // The preferences first: while Firefox holds the profile nothing changes.
+  if (Status s = PutKeptPrefsBack(path); !s.ok()) {
+    return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+  }
   if (kept) {
     lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
     if (Status s = PutOriginalsBack(path); !s.ok()) {
@@ -79,6 +85,8 @@ Status RunCommandRestore(const Options& options) {
     if (FirefoxHoldsProfile(path)) {
       warn("Firefox is running with profile %s: the change shows after Firefox is restarted.",
            BaseName(path));
+    } else if (Status s = ClearStartupCache(OSName(), path); !s.ok()) {
+      warn("%s", s.error().text());
     }
   }
   return {};

@@ -1,11 +1,14 @@
 #include "commands/set.h"
 
+#include <set>
+
 #include "base/paths.h"
 #include "base/visible.h"
 #include "commands/option_profiles.h"
 #include "console/printers.h"
 #include "firefox/prefs_edit.h"
 #include "firefox/running.h"
+#include "install/kept_prefs.h"
 #include "install/option_block.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
@@ -81,8 +84,15 @@ Status updatePrefsJS(const std::string& profilePath,
     if (IsNotFound(text.error())) return {};
     return Errorf("while reading %s: %w", path, text.error());
   }
-  std::string changed = WithUserPrefs(*text, prefs);
+  std::string changed = EditPrefs(*text, prefs);
   if (changed == *text) return {};
+  // What prefs.js held before velum first changed these preferences, so that
+  // restore can put it back.
+  std::set<std::string> names;
+  for (const auto& [name, value] : prefs) names.insert(name);
+  if (Status s = KeepPrefs(profilePath, names); !s.ok()) {
+    return Errorf("while keeping the preferences of profile %s: %w", BaseName(profilePath), s.error());
+  }
   auto target = RealPath(path);
   if (Status s = AtomicWriteFile(target.ok() ? *target : path, changed, kPrefsMode); !s.ok()) {
     return Errorf("while writing %s: %w", path, s.error());

@@ -18,9 +18,11 @@
 #include "fetch/resolve.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
+#include "firefox/startup_cache.h"
 #include "install/hook_check.h"
 #include "install/hooks.h"
 #include "install/installed_files.h"
+#include "install/kept_prefs.h"
 #include "install/option_block.h"
 #include "install/originals.h"
 #include "install/staging.h"
@@ -127,13 +129,18 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
 
   ProfileSwap swap{.staged = staged};
   KeptOriginals kept;
+  std::optional<PrefsSnapshot> prefs;
   auto undo = [&](Error error) -> Status {
     if (Status s = RollBack(swap); !s.ok()) {
       warn("Couldn't put profile %s back as it was: %s", path, s.error().text());
     }
     (void)DropKeptOriginals(path, kept);
+    if (prefs) (void)RestorePrefsSnapshot(path, *prefs);
     return error;
   };
+  // The preferences the new user.js sets, read before it moves in.
+  auto prefNames = PrefsSetBy(staged.userJS());
+  if (!prefNames.ok()) return undo(prefNames.error());
 
   lic(kBullet, step, "Backing up the chrome/ folder");
   // What killed runs left in this profile goes now that it is changed.
@@ -175,6 +182,12 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   if (in.record) {
+    // The preferences the user.js sets are kept as they were; those of an
+    // earlier theme that this one does not set go back.
+    auto snapshot = SnapshotPrefs(path);
+    if (!snapshot.ok()) return undo(snapshot.error());
+    prefs = std::move(*snapshot);
+    if (Status s = UpdatePrefsForInstall(path, *prefNames); !s.ok()) return undo(s.error());
     if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName, in.variant.Name);
         !s.ok()) {
       return undo(Errorf("while registering current theme for profile %q: %w",
@@ -236,6 +249,17 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     }
   }
 
+  // Preferences of an earlier theme can be put back only while Firefox is
+  // closed; until then nothing changes.
+  for (size_t i = 0; in.record && i < staged.size(); ++i) {
+    auto names = PrefsSetBy(staged[i].userJS());
+    Status s = names.ok() ? CheckPrefsForInstall(staged[i].profile, *names) : names.error();
+    if (!s.ok()) {
+      discard(0);
+      return s;
+    }
+  }
+
   for (size_t i = 0; i < staged.size(); ++i) {
     if (Status stop = StopRequested(); !stop.ok()) {
       discard(i);
@@ -251,6 +275,8 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     if (FirefoxHoldsProfile(path)) {
       warn("Firefox is running with profile %s: the theme shows after Firefox is restarted.",
            BaseName(path));
+    } else if (Status s = ClearStartupCache(in.osName, path); !s.ok()) {
+      warn("%s", s.error().text());
     }
   }
   return {};

@@ -1,72 +1,102 @@
 #include "firefox/prefs_edit.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "base/user_pref_line.h"
+#include "firefox/prefs_file.h"
 
 namespace velum {
 
 namespace {
 
-// Calls `each` with every line (without its line feed) and whether a line
-// feed followed it.
-template <typename F>
-void forEachLine(std::string_view text, F each) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t eol = text.find('\n', pos);
-    bool feed = eol != std::string_view::npos;
-    if (!feed) eol = text.size();
-    each(text.substr(pos, eol - pos), feed);
-    pos = eol + 1;
-  }
+struct Replacement {
+  size_t begin, end;
+  std::string text;
+};
+
+// The range of a call to remove: its whole line when nothing else stands on
+// it, else the call alone.
+std::pair<size_t, size_t> removalRange(std::string_view text, const PrefCall& call) {
+  size_t begin = call.begin;
+  while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t')) --begin;
+  size_t end = call.end;
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) ++end;
+  bool lineStart = begin == 0 || text[begin - 1] == '\n';
+  bool lineEnd = end == text.size() || text[end] == '\n';
+  if (!lineStart || !lineEnd) return {call.begin, call.end};
+  if (end < text.size()) ++end;  // the line feed
+  return {begin, end};
 }
 
 }  // namespace
 
+std::string EditPrefs(std::string_view text, const PrefValues& changes) {
+  std::map<std::string, std::vector<PrefCall>> found;
+  for (PrefCall& call : PrefCalls(text)) {
+    if (call.function == "user_pref" && changes.contains(call.name)) {
+      found[call.name].push_back(std::move(call));
+    }
+  }
+
+  std::vector<Replacement> replacements;
+  std::string added;
+  const std::string lineEnd = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  for (const auto& [name, value] : changes) {
+    auto it = found.find(name);
+    if (it == found.end()) {
+      if (value) added += UserPrefCall(name, *value) + lineEnd;
+      continue;
+    }
+    const std::vector<PrefCall>& calls = it->second;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      bool last = i + 1 == calls.size();
+      if (last && value) {
+        replacements.push_back({calls[i].valueBegin, calls[i].valueEnd, *value});
+      } else {
+        auto [begin, end] = removalRange(text, calls[i]);
+        replacements.push_back({begin, end, ""});
+      }
+    }
+  }
+
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.begin < b.begin; });
+  std::string out;
+  size_t pos = 0;
+  for (const Replacement& r : replacements) {
+    out.append(text.substr(pos, r.begin - pos));
+    out += r.text;
+    pos = r.end;
+  }
+  out.append(text.substr(pos));
+  if (!added.empty()) {
+    if (!out.empty() && out.back() != '\n') out += lineEnd;
+    out += added;
+  }
+  return out;
+}
+
 std::map<std::string, std::string> UserPrefValues(std::string_view text) {
   std::map<std::string, std::string> values;
-  forEachLine(text, [&](std::string_view line, bool) {
-    auto pref = ParseUserPrefLine(line);
-    if (pref && !pref->commentedOut) values[pref->name] = pref->value;
-  });
+  for (PrefCall& call : PrefCalls(text)) {
+    if (call.function == "user_pref") values[call.name] = std::move(call.value);
+  }
   return values;
 }
 
-std::string UserPrefCall(const std::string& name, const std::string& value) {
-  return "user_pref(" +
-         nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-         ", " + value + ");";
+std::string UserPrefCall(std::string_view name, std::string_view value) {
+  return "user_pref(" + QuotePrefName(name) + ", " + std::string(value) + ");";
 }
 
-std::string WithUserPrefs(std::string_view text,
-                          const std::map<std::string, std::optional<std::string>>& values) {
-  std::string out;
-  out.reserve(text.size() + 64 * values.size());
-  std::set<std::string> written;
-  forEachLine(text, [&](std::string_view line, bool feed) {
-    auto pref = ParseUserPrefLine(line);
-    auto change = pref && !pref->commentedOut ? values.find(pref->name) : values.end();
-    if (change == values.end()) {
-      out.append(line);
-      if (feed) out += '\n';
-      return;
-    }
-    if (!change->second || written.contains(pref->name)) return;
-    written.insert(pref->name);
-    out += UserPrefCall(pref->name, *change->second);
-    if (line.size() > 0 && line.back() == '\r') out += '\r';
-    if (feed) out += '\n';
-  });
-  for (const auto& [name, value] : values) {
-    if (!value || written.contains(name)) continue;
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    out += UserPrefCall(name, *value);
-    out += '\n';
+PrefValues PrefValuesOf(std::string_view text, const std::vector<std::string>& names) {
+  PrefValues values;
+  for (const std::string& name : names) values[name] = std::nullopt;
+  for (const PrefCall& call : PrefCalls(text)) {
+    if (call.function != "user_pref") continue;
+    auto it = values.find(call.name);
+    if (it != values.end()) it->second = call.value;
   }
-  return out;
+  return values;
 }
 
 }  // namespace velum

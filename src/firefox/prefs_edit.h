@@ -1,25 +1,35 @@
-// Reading all the user_pref lines of a preference file at once, and changing
-// some of them while every other line stays byte for byte.
+// Changing preferences in the text of prefs.js, everything else kept byte
+// for byte.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velum {
 
-// The value's source text of each preference's last active user_pref line.
+// A preference's value as prefs.js writes it (true, 3, "text"), or nothing
+// for a preference that is not there.
+using PrefValues = std::map<std::string, std::optional<std::string>>;
+
+// The text with each preference of `changes` set to its value, or its
+// user_pref lines removed where the value is nothing. A preference already
+// there gets the new value in its last line (earlier lines of it go); one
+// not there yet is added at the end, in Firefox's form. Every other byte
+// stays as it is.
+std::string EditPrefs(std::string_view text, const PrefValues& changes);
+
+// The value of every preference the text sets: the last user_pref line of
+// each.
 std::map<std::string, std::string> UserPrefValues(std::string_view text);
 
-// The text with the named preferences changed: a value replaces the value of
-// the preference's first active line (its later lines are removed) or comes
-// as a new line at the end; nothing removes the preference's active lines.
-// Every other line is kept as it is.
-std::string WithUserPrefs(std::string_view text,
-                          const std::map<std::string, std::optional<std::string>>& values);
+// The user_pref("NAME", VALUE); call for a value as prefs.js writes it.
+std::string UserPrefCall(std::string_view name, std::string_view value);
 
-// The user_pref("NAME", VALUE); line for a value's source text.
-std::string UserPrefCall(const std::string& name, const std::string& value);
+// The values of the named preferences in the text: the last user_pref line
+// of each, nothing for those without one.
+PrefValues PrefValuesOf(std::string_view text, const std::vector<std::string>& names);
 
 }  // namespace velum

@@ -2,8 +2,76 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "support/testing.h"
+
 namespace velum {
 namespace {
+
+using testing::ReadTextFile;
+
+TEST(EditPrefs, SetsAndRemovesKeepingEveryOtherByte) {
+  struct Case {
+    std::string name, text;
+    PrefValues changes;
+    std::string want;
+  } cases[] = {
+      {"set in place", "// head\nuser_pref(\"a\", 1);\nuser_pref(\"b\", true);\n", {{"a", "2"}},
+       "// head\nuser_pref(\"a\", 2);\nuser_pref(\"b\", true);\n"},
+      {"remove the whole line", "user_pref(\"a\", 1);\n  user_pref(\"b\", true);  \r\nz\n",
+       {{"b", std::nullopt}}, "user_pref(\"a\", 1);\nz\n"},
+      {"remove the last line without a line feed", "x\nuser_pref(\"a\", 1);", {{"a", std::nullopt}},
+       "x\n"},
+      {"only the call when others share its line", "user_pref(\"a\", 1); user_pref(\"b\", 2);\n",
+       {{"a", std::nullopt}}, " user_pref(\"b\", 2);\n"},
+      {"earlier lines of a preference go", "user_pref(\"a\", 1);\nuser_pref(\"a\", 2);\n",
+       {{"a", "\"x\""}}, "user_pref(\"a\", \"x\");\n"},
+      {"added at the end", "user_pref(\"a\", 1);", {{"new\"q", "true"}, {"gone", std::nullopt}},
+       "user_pref(\"a\", 1);\nuser_pref(\"new\\\"q\", true);\n"},
+      {"added with the file's line ends", "user_pref(\"a\", 1);\r\n", {{"b", "2"}},
+       "user_pref(\"a\", 1);\r\nuser_pref(\"b\", 2);\r\n"},
+      {"comments and other functions untouched",
+       "// user_pref(\"a\", 1);\npref(\"a\", 5);\nuser_pref(\"a\", 1);\n", {{"a", std::nullopt}},
+       "// user_pref(\"a\", 1);\npref(\"a\", 5);\n"},
+      {"nothing to do", "user_pref(\"a\", 1);\n", {}, "user_pref(\"a\", 1);\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EditPrefs(c.text, c.changes), c.want) << c.name;
+}
+
+// A prefs.js laid out as Firefox writes it: every line that is not changed
+// stays byte for byte.
+TEST(EditPrefs, FirefoxsOwnPrefsJs) {
+  const std::string prefs = ReadTextFile("src/firefox/testdata/prefs.js");
+  ASSERT_FALSE(prefs.empty());
+  std::string edited = EditPrefs(prefs, {{"browser.tabs.inTitlebar", "0"},
+                                         {"browser.uiCustomization.state", std::nullopt},
+                                         {"sidebar.verticalTabs", "false"}});
+  std::vector<std::string> before = Split(prefs, "\n"), after = Split(edited, "\n");
+  std::vector<std::string> want;
+  for (const std::string& line : before) {
+    if (line.starts_with("user_pref(\"browser.uiCustomization.state\"")) continue;
+    if (line == "user_pref(\"browser.tabs.inTitlebar\", 1);") {
+      want.push_back("user_pref(\"browser.tabs.inTitlebar\", 0);");
+      continue;
+    }
+    want.push_back(line);
+  }
+  want.back() = "user_pref(\"sidebar.verticalTabs\", false);";
+  want.push_back("");
+  EXPECT_EQ(after, want);
+
+  PrefValues values = PrefValuesOf(prefs, {"browser.pageActions.persistedActions",
+                                           "browser.tabs.inTitlebar", "sidebar.verticalTabs"});
+  EXPECT_EQ(values["browser.tabs.inTitlebar"], "1");
+  EXPECT_EQ(values["sidebar.verticalTabs"], std::nullopt);
+  EXPECT_EQ(values["browser.pageActions.persistedActions"],
+            "\"{\\\"ids\\\":[\\\"bookmark\\\"],\\\"idsInUrlbar\\\":[\\\"bookmark\\\"],"
+            "\\\"idsInUrlbarPreProton\\\":[],\\\"version\\\":1}\"");
+  // Putting the old values back gives the file back, but for the order.
+  EXPECT_EQ(EditPrefs(edited, {{"browser.tabs.inTitlebar", "1"},
+                               {"sidebar.verticalTabs", std::nullopt}}),
+            EditPrefs(prefs, {{"browser.uiCustomization.state", std::nullopt}}));
+}
 
 constexpr const char* kPrefs =
     "// Mozilla User Preferences\r\n"
@@ -21,19 +89,19 @@ TEST(PrefsEdit, ReadsTheLastActiveValues) {
 }
 
 TEST(PrefsEdit, ChangesOnlyTheNamedLines) {
-  std::string out = WithUserPrefs(kPrefs, {{"a.one", "true"},
-                                           {"b.two", std::nullopt},
-                                           {"c.three", "\"new\""},
-                                           {"z.gone", std::nullopt}});
+  std::string out = EditPrefs(kPrefs, {{"a.one", "true"},
+                                       {"b.two", std::nullopt},
+                                       {"c.three", "\"new\""},
+                                       {"z.gone", std::nullopt}});
   EXPECT_EQ(out,
             "// Mozilla User Preferences\r\n"
             "\n"
-            "user_pref(\"a.one\", true);\n"
             "// user_pref(\"c.three\", 1);\n"
-            "user_pref(\"d.four\", 4);\n"
-            "user_pref(\"c.three\", \"new\");\n");
-  EXPECT_EQ(WithUserPrefs(kPrefs, {}), kPrefs);
-  EXPECT_EQ(WithUserPrefs("", {{"q", "1"}}), "user_pref(\"q\", 1);\n");
+            "user_pref(\"a.one\", true);\n"
+            "user_pref(\"d.four\", 4);\r\n"
+            "user_pref(\"c.three\", \"new\");\r\n");
+  EXPECT_EQ(EditPrefs(kPrefs, {}), kPrefs);
+  EXPECT_EQ(EditPrefs("", {{"q", "1"}}), "user_pref(\"q\", 1);\n");
   EXPECT_EQ(UserPrefCall("we\"ird", "true"), "user_pref(\"we\\\"ird\", true);");
 }
 

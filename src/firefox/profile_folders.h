@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "firefox/profiles.h"
 
 namespace velum {
 
@@ -13,8 +14,36 @@ namespace velum {
 // "windows").
 Result<std::string> DefaultProfilesDir(const std::string& osName);
 
-// The profile folders inside profilesDir (or the default folder when none is
-// given), in byte order of their names.
+// A folder where Firefox may keep profiles.ini (its root folder), and the
+// folder that holds the local (cache) folders of the profiles whose paths
+// lie inside it: a profile at ROOT/P keeps its startup cache in LOCAL/P.
+struct FirefoxFolder {
+  std::string root;
+  std::string local;
+};
+
+// The places where Firefox keeps its profile list on the system, in the
+// order they are looked at (on Linux the usual one, the XDG one, the snap's
+// and the flatpak's).
+Result<std::vector<FirefoxFolder>> FirefoxFolders(const std::string& osName);
+
+// The profiles to offer. Without profilesDir, Firefox's own list: the
+// profiles.ini of the first of FirefoxFolders that has one (see
+// profiles_ini.h), the default profile first; listed folders that do not
+// exist are left out. With profilesDir, or without a readable profiles.ini
+// that lists a profile, the folder scan (below), each profile known by its
+// folder. A profiles.ini that cannot be parsed is a warning, then the folder
+// scan.
+Result<std::vector<FirefoxProfile>> ListProfiles(const std::string& osName,
+                                                 const std::optional<std::string>& profilesDir);
+
+// The folder of the profile that Firefox's own list (profiles.ini) calls
+// `name`; nothing when it names none, or when the default profiles folder
+// holds a folder of that name (a folder name wins).
+std::optional<std::string> ProfileNamedInFirefox(const std::string& osName,
+                                                 const std::string& name);
+
+// The paths of ListProfiles, in its order.
 Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
                                               const std::optional<std::string>& profilesDir);
 
@@ -23,6 +52,11 @@ Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
 // velum writes into it. A missing folder passes (the installation reports
 // it).
 Status CheckProfileFolder(const std::string& path);
+
+// The folder scan: the folders inside profilesDir (or the default folder
+// when none is given) named like profiles, in byte order of their names.
+Result<std::vector<std::string>> ScanProfileFolders(const std::string& osName,
+                                                    const std::optional<std::string>& profilesDir);
 
 // What to say when ProfilePaths found no profile: where it looked, and what
 // to do about it.

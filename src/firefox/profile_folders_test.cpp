@@ -4,11 +4,13 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "support/testing.h"
 
 namespace velum {
 namespace {
 
+using testing::CaptureOutput;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteTextFile;
@@ -139,6 +141,119 @@ TEST(ProfilePaths, RelativeFolderStaysRelative) {
   ASSERT_EQ(chdir(cwd.c_str()), 0);
   ASSERT_TRUE(paths.ok());
   EXPECT_EQ(*paths, std::vector<std::string>{"profiles/abcd1234.default"});
+}
+
+// "FIREFOX NAME|PATH|default" per profile, in the listing's order.
+std::vector<std::string> summary(const std::vector<FirefoxProfile>& profiles) {
+  std::vector<std::string> out;
+  for (const FirefoxProfile& p : profiles) {
+    out.push_back(p.FirefoxName + "|" + p.Path + (p.IsDefault ? "|default" : ""));
+  }
+  return out;
+}
+
+// A home folder whose Firefox made three profiles, one of them in a folder
+// of the user's choice, and which holds a profile folder profiles.ini does
+// not list and a listed folder that is gone.
+class FirefoxListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root + "/aaaaaaaa.default-release");
+    std::filesystem::create_directories(root + "/bbbbbbbb.default");
+    std::filesystem::create_directories(root + "/unlisted.old-profile");
+    std::filesystem::create_directories(custom);
+    WriteTextFile(root + "/profiles.ini", kIni);
+  }
+  static constexpr const char* kIni =
+      "[Profile0]\nName=default\nIsRelative=1\nPath=bbbbbbbb.default\nDefault=1\n\n"
+      "[Profile1]\nName=default-release\nIsRelative=1\nPath=aaaaaaaa.default-release\n\n"
+      "[Profile2]\nName=Work\nIsRelative=0\nPath=CUSTOM\n\n"
+      "[Profile3]\nName=Gone\nIsRelative=1\nPath=cccccccc.gone\n\n"
+      "[General]\nStartWithLastProfile=1\nVersion=2\n";
+
+  TempDir home;
+  ScopedEnv h{"HOME", home.path()};
+  ScopedEnv x{"XDG_CONFIG_HOME", ""};
+  std::string root = home / ".mozilla/firefox";
+  std::string custom = home / "Documents/work";
+};
+
+TEST_F(FirefoxListTest, ProfilesIniListsRelativeAbsoluteAndDefaultProfiles) {
+  WriteTextFile(root + "/profiles.ini", ReplaceAll(kIni, "CUSTOM", custom));
+  auto listed = ListProfiles("linux", std::nullopt);
+  ASSERT_TRUE(listed.ok()) << listed.error().text();
+  EXPECT_EQ(summary(*listed), (std::vector<std::string>{
+                                  "default|" + root + "/bbbbbbbb.default|default",
+                                  "default-release|" + root + "/aaaaaaaa.default-release",
+                                  "Work|" + custom,
+                              }));
+  EXPECT_EQ((*listed)[2].FullName(), "work");
+  EXPECT_EQ(*ProfilePaths("linux", std::nullopt),
+            (std::vector<std::string>{root + "/bbbbbbbb.default",
+                                      root + "/aaaaaaaa.default-release", custom}));
+
+  // installs.ini names the profile the installed Firefox starts with.
+  WriteTextFile(root + "/installs.ini",
+                "[4F96D1932A9F858E]\nDefault=aaaaaaaa.default-release\nLocked=1\n");
+  listed = ListProfiles("linux", std::nullopt);
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(summary(*listed), (std::vector<std::string>{
+                                  "default-release|" + root + "/aaaaaaaa.default-release|default",
+                                  "default|" + root + "/bbbbbbbb.default",
+                                  "Work|" + custom,
+                              }));
+
+  // A profile's Firefox name finds its folder, unless a folder has that name.
+  EXPECT_EQ(ProfileNamedInFirefox("linux", "Work"), custom);
+  EXPECT_EQ(ProfileNamedInFirefox("linux", "default-release"), root + "/aaaaaaaa.default-release");
+  EXPECT_EQ(ProfileNamedInFirefox("linux", "nobody"), std::nullopt);
+  std::filesystem::create_directories(root + "/Work");
+  EXPECT_EQ(ProfileNamedInFirefox("linux", "Work"), std::nullopt);
+}
+
+TEST_F(FirefoxListTest, WithoutAUsableProfilesIniTheFolderIsScanned) {
+  const std::vector<std::string> scanned = {
+      "|" + root + "/aaaaaaaa.default-release", "|" + root + "/bbbbbbbb.default",
+      "|" + root + "/unlisted.old-profile"};
+  // --profiles-dir: the folder scan, profiles.ini or not.
+  auto listed = ListProfiles("linux", root);
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(summary(*listed), scanned);
+
+  struct Case {
+    std::string name, ini, warning;
+  } cases[] = {
+      {"malformed", "[Profile0]\nName=x\nthis is not ini\n",
+       "Couldn't read the list of Firefox profiles " + root +
+           "/profiles.ini (profiles.ini, line 3: neither a [section] nor KEY=VALUE); looking for "
+           "profile folders in " +
+           root + " instead."},
+      {"no profile listed", "[General]\nVersion=2\n", ""},
+      {"only missing folders", "[Profile0]\nName=x\nPath=gone.gone\n", ""},
+  };
+  for (const Case& c : cases) {
+    WriteTextFile(root + "/profiles.ini", c.ini);
+    CaptureOutput output;
+    listed = ListProfiles("linux", std::nullopt);
+    std::string said = output.Stdout() + output.Stderr();
+    ASSERT_TRUE(listed.ok()) << c.name;
+    EXPECT_EQ(summary(*listed), scanned) << c.name;
+    if (c.warning.empty()) {
+      EXPECT_EQ(said, "") << c.name;
+    } else {
+      EXPECT_NE(said.find(c.warning), std::string::npos) << c.name << ": " << said;
+    }
+  }
+}
+
+TEST_F(FirefoxListTest, TheFirstPlaceWithAProfilesIniIsFirefoxsOwn) {
+  std::filesystem::remove(root + "/profiles.ini");
+  std::string snap = home / "snap/firefox/common/.mozilla/firefox";
+  std::filesystem::create_directories(snap + "/snapsnap.default");
+  WriteTextFile(snap + "/profiles.ini", "[Profile0]\nName=in snap\nPath=snapsnap.default\n");
+  auto listed = ListProfiles("linux", std::nullopt);
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(summary(*listed), std::vector<std::string>{"in snap|" + snap + "/snapsnap.default"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "firefox/prefs.h"
 #include "platform/fs.h"
 
@@ -20,21 +21,53 @@ std::string majorMinorOnly(const std::string& recorded) {
   return recorded;
 }
 
+// A version preference of prefs.js, read as a version.
+Result<FirefoxVersion> versionPref(const std::string& prefs, const std::string& name) {
+  Result<std::string> value = ValueOfUserPrefCall(prefs, name);
+  if (!value.ok()) return Errorf("while getting value in prefs.js: %w", value.error());
+  Result<FirefoxVersion> version = NewFirefoxVersion(majorMinorOnly(*value));
+  if (!version.ok()) {
+    return Errorf("while parsing version string %q: %w", *value, version.error());
+  }
+  return *version;
+}
+
+// LastVersion= of the profile's compatibility.ini: the version, "_", the
+// build identifier ("153.0_20250101000000/20250101000000").
+Result<FirefoxVersion> versionOfCompatibilityIni(const std::string& profilePath) {
+  auto text = ReadRegularFile(JoinPaths(profilePath, "compatibility.ini"), 64 * 1024);
+  if (!text.ok()) return text.error();
+  static const RE2 lastVersion(R"((?m)^[ \t]*LastVersion[ \t]*=[ \t]*([^_\r\n]+))");
+  std::string value;
+  if (!RE2::PartialMatch(*text, lastVersion, &value)) return Error("no LastVersion");
+  return NewFirefoxVersion(majorMinorOnly(TrimSpace(value)));
+}
+
 }  // namespace
+
+std::string ProfileVersion::String() const {
+  return error ? "unknown" : version.String();
+}
 
 ProfileVersion FirefoxVersionOf(const FirefoxProfile& profile) {
   Result<std::string> prefs = ReadFile(JoinPaths(profile.Path, "prefs.js"));
-  if (!prefs.ok()) return {{}, Errorf("while reading file: %w", prefs.error())};
-
-  Result<std::string> value =
-      ValueOfUserPrefCall(*prefs, "browser.startup.homepage_override.mstone");
-  if (!value.ok()) return {{}, Errorf("while getting value in prefs.js: %w", value.error())};
-
-  Result<FirefoxVersion> version = NewFirefoxVersion(majorMinorOnly(*value));
-  if (!version.ok()) {
-    return {{}, Errorf("while parsing version string %q: %w", *value, version.error())};
+  Result<FirefoxVersion> first = Error("");
+  if (!prefs.ok()) {
+    first = Errorf("while reading file: %w", prefs.error());
+  } else {
+    first = versionPref(*prefs, "browser.startup.homepage_override.mstone");
   }
-  return {*version, std::nullopt};
+  if (first.ok()) return {*first, std::nullopt};
+
+  if (auto compatibility = versionOfCompatibilityIni(profile.Path); compatibility.ok()) {
+    return {*compatibility, std::nullopt};
+  }
+  if (prefs.ok()) {
+    if (auto last = versionPref(*prefs, "extensions.lastAppVersion"); last.ok()) {
+      return {*last, std::nullopt};
+    }
+  }
+  return {{}, first.error()};
 }
 
 }  // namespace velum

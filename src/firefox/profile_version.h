@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "base/error.h"
 #include "firefox/firefox_version.h"
@@ -11,10 +12,17 @@ namespace velum {
 
 struct ProfileVersion {
   FirefoxVersion version;  // 0.0 when it could not be read
-  std::optional<Error> error;
+  std::optional<Error> error;  // set when the version is unknown
+
+  // The version's text, or "unknown".
+  std::string String() const;
 };
 
-// The profile's Firefox version, read from its prefs.js.
+// The profile's Firefox version: the milestone Firefox records in prefs.js
+// (browser.startup.homepage_override.mstone); else LastVersion of
+// compatibility.ini, which every start writes, headless ones too; else
+// extensions.lastAppVersion of prefs.js. When none can be read the error is
+// the one of the first source.
 ProfileVersion FirefoxVersionOf(const FirefoxProfile& profile);
 
 }  // namespace velum

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/testing.h"
 
 namespace velum {
@@ -56,6 +58,39 @@ TEST(FirefoxVersionOf, MissingFileOrPreference) {
   EXPECT_EQ(absent.error->text(),
             "while getting value in prefs.js: key \"browser.startup.homepage_override.mstone\" "
             "not found");
+}
+
+TEST(FirefoxVersionOf, FallsBackToCompatibilityIniThenLastAppVersion) {
+  const std::string mstone = "user_pref(\"browser.startup.homepage_override.mstone\", \"140.0\");\n";
+  const std::string lastApp = "user_pref(\"extensions.lastAppVersion\", \"128.5.0\");\n";
+  const std::string compatibility =
+      "[Compatibility]\r\nLastVersion=153.0_20250101000000/20250101000000\r\n"
+      "LastOSABI=Linux_x86_64-gcc3\r\n";
+  struct Case {
+    std::string name;
+    std::optional<std::string> prefs, compatibilityIni;
+    std::string want;  // the version's String ("unknown" when none)
+  } cases[] = {
+      {"prefs.js first", mstone + lastApp, compatibility, "140.0"},
+      {"headless: compatibility.ini", lastApp, compatibility, "153.0"},
+      {"compatibility.ini without prefs.js", std::nullopt, compatibility, "153.0"},
+      {"esr build in compatibility.ini", "",
+       "[Compatibility]\nLastVersion=128.5.1esr_20241118000000/20241118000000\n", "128.5"},
+      {"lastAppVersion last", lastApp, "[Compatibility]\nLastOSABI=x\n", "128.5"},
+      {"unreadable LastVersion", lastApp, "[Compatibility]\nLastVersion=soon_1/1\n", "128.5"},
+      {"nothing", "user_pref(\"other\", 1);\n", std::nullopt, "unknown"},
+      {"no file at all", std::nullopt, std::nullopt, "unknown"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir / "abcd1234.default";
+    std::filesystem::create_directories(path);
+    if (c.prefs) WriteTextFile(path + "/prefs.js", *c.prefs);
+    if (c.compatibilityIni) WriteTextFile(path + "/compatibility.ini", *c.compatibilityIni);
+    ProfileVersion v = FirefoxVersionOf(FirefoxProfileFromPath(path));
+    EXPECT_EQ(v.String(), c.want) << c.name;
+    EXPECT_EQ(v.error.has_value(), c.want == "unknown") << c.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/paths.h"
+#include "base/visible.h"
 #include "console/markup.h"
 #include "console/printers.h"
 
@@ -13,6 +14,12 @@ std::string FirefoxProfile::FullName() const {
 }
 
 std::string FirefoxProfile::String() const {
+  if (!FirefoxName.empty()) {
+    // The name comes from profiles.ini: its brackets are not markup and its
+    // control characters are shown, not sent to the terminal.
+    return Sprintf(expandMarkup("[bold]%s [reset][dim](%s)"), VisibleText(FirefoxName),
+                   VisibleText(FullName()));
+  }
   return expandMarkup(Sprintf("[bold]%s [reset][dim](%s)", Name, ID));
 }
 
@@ -41,6 +48,18 @@ FirefoxProfile FirefoxProfileFromDisplayString(const std::string& display,
     FirefoxProfile profile = FirefoxProfileFromPath(path);
     if (profile.String() == display) return profile;
   }
+  d("while searching for %s in %v", display, paths);
+  WriteErr("internal error: can't get profile from display string\n");
+  std::abort();
+}
+
+FirefoxProfile FirefoxProfileFromDisplayString(const std::string& display,
+                                               const std::vector<FirefoxProfile>& profiles) {
+  for (const FirefoxProfile& profile : profiles) {
+    if (profile.String() == display) return profile;
+  }
+  std::vector<std::string> paths;
+  for (const FirefoxProfile& profile : profiles) paths.push_back(profile.Path);
   d("while searching for %s in %v", display, paths);
   WriteErr("internal error: can't get profile from display string\n");
   std::abort();

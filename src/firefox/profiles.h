@@ -14,10 +14,16 @@ struct FirefoxProfile {
   std::string ID;    // the folder name before its first "."
   std::string Name;  // the folder name after its first "."
   std::string Path;  // the path as handed in, neither cleaned nor made absolute
+  // The name Firefox shows for the profile (from profiles.ini); empty for a
+  // profile known only by its folder.
+  std::string FirefoxName;
+  bool IsDefault = false;  // the profile Firefox starts with
 
-  // The folder's name (last element of Path, trailing separators ignored).
+  // The folder's name (last element of Path, trailing separators ignored);
+  // the profile's key in the record of current themes.
   std::string FullName() const;
-  // The coloured display form: "[bold]NAME [reset][dim](ID)" expanded.
+  // The coloured display form: "[bold]NAME [reset][dim](ID)" expanded, or,
+  // for a profile Firefox names, "[bold]FIREFOX NAME [reset][dim](FOLDER)".
   std::string String() const;
 };
 
@@ -29,5 +35,8 @@ FirefoxProfile FirefoxProfileFromPath(const std::string& path);
 // run when there is none (callers pass the list the choices were made from).
 FirefoxProfile FirefoxProfileFromDisplayString(const std::string& display,
                                                const std::vector<std::string>& paths);
+// The same among records: the first whose display string equals `display`.
+FirefoxProfile FirefoxProfileFromDisplayString(const std::string& display,
+                                               const std::vector<FirefoxProfile>& profiles);
 
 }  // namespace velum

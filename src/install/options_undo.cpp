@@ -25,7 +25,7 @@ Status dropFromPrefsJS(const std::string& profilePath, const ChosenOptions& chos
   }
   if (drop.empty()) return {};
   auto target = RealPath(path);
-  return AtomicWriteFile(target.ok() ? *target : path, WithUserPrefs(*text, drop), kPrefsMode);
+  return AtomicWriteFile(target.ok() ? *target : path, EditPrefs(*text, drop), kPrefsMode);
 }
 
 }  // namespace

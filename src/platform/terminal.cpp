@@ -268,13 +268,14 @@ struct ChoiceList {
 // Runs a list prompt; nothing when it was interrupted.
 std::optional<ChoiceList> runChoices(const std::string& message,
                                      const std::vector<std::string>& choices, bool multiple,
-                                     bool vimMode) {
+                                     bool vimMode, const std::vector<bool>& ticked = {}) {
   if (choices.empty() || !StdinIsTerminal()) return std::nullopt;
   RawTerminal terminal;
   if (!terminal.active()) return std::nullopt;
   terminal.hideCursor();
-  ChoiceList list{
-      message, choices, multiple, vimMode, 0, 0, std::vector<bool>(choices.size(), false)};
+  std::vector<bool> chosen(choices.size(), false);
+  for (size_t i = 0; i < chosen.size() && i < ticked.size(); ++i) chosen[i] = ticked[i];
+  ChoiceList list{message, choices, multiple, vimMode, 0, 0, chosen};
   Painter painter;
   painter.draw(list.frame());
   while (true) {
@@ -563,8 +564,9 @@ std::string AskSelect(const std::string& message, const std::vector<std::string>
 }
 
 std::vector<std::string> AskMultiSelect(const std::string& message,
-                                        const std::vector<std::string>& choices, bool vimMode) {
-  auto list = runChoices(message, choices, true, vimMode);
+                                        const std::vector<std::string>& choices, bool vimMode,
+                                        const std::vector<bool>& ticked) {
+  auto list = runChoices(message, choices, true, vimMode, ticked);
   std::vector<std::string> out;
   if (!list) return out;
   for (size_t i = 0; i < choices.size(); ++i) {

@@ -21,10 +21,13 @@ bool AskYesNo(const std::string& message, bool defaultYes);
 std::string AskSelect(const std::string& message, const std::vector<std::string>& choices,
                       bool vimMode);
 
-// Any number of choices, nothing pre-selected; the chosen texts in the order
-// of the list.
+// Any number of choices; the chosen texts in the order of the list. The
+// choices whose entry in `ticked` is true start chosen (the others, and all
+// when `ticked` is empty, start unchosen); a prompt that is not answered
+// still chooses nothing.
 std::vector<std::string> AskMultiSelect(const std::string& message,
-                                        const std::vector<std::string>& choices, bool vimMode);
+                                        const std::vector<std::string>& choices, bool vimMode,
+                                        const std::vector<bool>& ticked = {});
 
 // One entry of a checklist: an on/off switch, or a value chosen among
 // `values`. Texts are shown with their control characters made visible.

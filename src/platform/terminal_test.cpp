@@ -173,6 +173,30 @@ TEST(PromptTest, MultiSelectAnswers) {
   }
 }
 
+TEST(PromptTest, MultiSelectStartsWithTheTickedChoicesChosen) {
+  struct Case {
+    std::vector<bool> ticked;
+    std::string keys;
+    std::string want;
+  } cases[] = {
+      {{true, false, false}, "\r", "alpha"},
+      {{true, false, false}, " \r", ""},  // unticked
+      {{false, true, true}, "\x1b[B \r", "gamma"},
+      {{true}, "\x1b[A \r", "alpha,gamma"},  // a short list ticks only its own
+      {{true, false, false}, "\x04", ""},     // not answered: nothing
+  };
+  for (const auto& c : cases) {
+    PtyRun run = RunInPty(
+        [&c] { return Join(AskMultiSelect("Pick profiles", kChoices, false, c.ticked), ","); },
+        {{"gamma", c.keys}});
+    ASSERT_FALSE(run.stalled) << QuoteText(c.keys) << run.screen;
+    EXPECT_EQ(run.result, c.want) << QuoteText(c.keys);
+    EXPECT_NE(run.screen.find("◉"), std::string::npos);
+  }
+  testing::NoTerminalInput noTerminal;
+  EXPECT_TRUE(AskMultiSelect("Pick", {"a", "b"}, false, {true, true}).empty());
+}
+
 TEST(PromptTest, MultiSelectMarksChosenLines) {
   PtyRun run = RunInPty([] { return Join(AskMultiSelect("Pick", kChoices, false), ","); },
                         {{"gamma", " "}, {"◉", "\r"}});

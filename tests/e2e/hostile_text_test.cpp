@@ -99,7 +99,8 @@ class HostileText : public ::testing::Test {
       bool allowed = rel == "." || rel.starts_with("chrome") || rel == "prefs.js" ||
                      rel == "places.sqlite" || rel == "prefs-copy.js" ||
                      rel.starts_with("user.js") ||
-                     rel.starts_with("before-velum");  // the kept originals
+                     rel.starts_with("before-velum") ||  // the kept originals
+                     rel == "prefs.before-velum.json";   // velum's own record of the preferences
       EXPECT_TRUE(allowed) << "written outside chrome/: " << e.path();
     }
   }

@@ -197,6 +197,10 @@ TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
   profile("aaaaaaaa.old", "128.0");
   profile("bbbbbbbb.new", "135.0.1");
   WriteTextFile(profiles / "cccccccc.none/times.json", "{}");  // no prefs.js
+  // Started only headless: no milestone in prefs.js, but compatibility.ini.
+  WriteTextFile(profiles / "dddddddd.headless/prefs.js", "user_pref(\"other\", 1);\n");
+  WriteTextFile(profiles / "dddddddd.headless/compatibility.ini",
+                "[Compatibility]\nLastVersion=129.0_20250101000000/20250101000000\n");
   auto r = RunVelum({"use", "owner/new", "-a", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
@@ -208,13 +212,15 @@ TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
                "  • This theme ensures compatibility with firefox version 130.x or higher. The "
                "following themes could be incompatible:\n"
                "    • old (aaaaaaaa) (version 128.0)\n"
-               "    • none (cccccccc) (version 0.0)\n"
+               "    • none (cccccccc) (version unknown)\n"
+               "    • headless (dddddddd) (version 129.0)\n"
                "• Selecting all profiles\n"),
       std::string::npos)
       << out;
   // The report only informs: every profile is installed.
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "aaaaaaaa.old: owner/new\nbbbbbbbb.new: owner/new\ncccccccc.none: owner/new\n");
+            "aaaaaaaa.old: owner/new\nbbbbbbbb.new: owner/new\ncccccccc.none: owner/new\n"
+            "dddddddd.headless: owner/new\n");
 }
 
 TEST_F(UseTest, BranchVariantIsDownloadedIntoItsOwnFolderOnce) {
