@@ -58,7 +58,7 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
     auto paths = profilesFromOption(options, osName);
     if (!paths.ok()) return paths.error();
     for (const auto& path : *paths) {
-      if (Status s = CheckProfileFolder(path); !s.ok()) return s.error();
+      if (Status s = CheckProfileFolder(osName, path); !s.ok()) return s.error();
     }
     targets.paths = std::move(*paths);
     return targets;

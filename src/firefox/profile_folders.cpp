@@ -206,9 +206,15 @@ Result<std::vector<std::string>> ScanProfileFolders(const std::string& osName,
   return paths;
 }
 
-Status CheckProfileFolder(const std::string& path) {
+Status CheckProfileFolder(const std::string& osName, const std::string& path) {
   auto kind = StatPath(path);
   if (kind.ok() && *kind == FileKind::Missing) return {};
+  // A profile Firefox lists itself is one, even before Firefox first ran it.
+  if (auto listed = profilesFromIni(osName)) {
+    for (const FirefoxProfile& profile : *listed) {
+      if (CleanPath(profile.Path) == CleanPath(path)) return {};
+    }
+  }
   for (const char* mark : {"prefs.js", "times.json"}) {
     auto found = StatPath(JoinPaths(path, mark));
     if (found.ok() && *found == FileKind::File) return {};

@@ -48,10 +48,10 @@ Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
                                               const std::optional<std::string>& profilesDir);
 
 // An existing folder named as a profile must look like one: Firefox has
-// written a prefs.js or a times.json in it. Anything else is refused before
-// velum writes into it. A missing folder passes (the installation reports
-// it).
-Status CheckProfileFolder(const std::string& path);
+// written a prefs.js or a times.json in it, or its profiles.ini lists it.
+// Anything else is refused before velum writes into it. A missing folder
+// passes (the installation reports it).
+Status CheckProfileFolder(const std::string& osName, const std::string& path);
 
 // The folder scan: the folders inside profilesDir (or the default folder
 // when none is given) named like profiles, in byte order of their names.

@@ -20,6 +20,7 @@ home=$tmp/home
 mkdir -p "$home/.config/velum/themes" "$home/.mozilla/firefox/abcd1234.default-release" \
     "$home/.mozilla/firefox/zzzz9999.work" "$home/.mozilla/firefox/Crash Reports" \
     "$tmp/other/abcd5678.other"
+: >"$home/.mozilla/firefox/abcd1234.default-release/prefs.js"
 for f in nord.yaml nordic.yml materia.yaml materia.yml "my theme.yaml" README.md x.YAML; do
     : >"$home/.config/velum/themes/$f"
 done
