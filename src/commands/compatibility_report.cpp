@@ -32,7 +32,7 @@ Status reportIncompatibleProfiles(const Manifest& manifest, const std::vector<st
       constraint->sentence);
   for (const auto& entry : incompatible) {
     lic(kBullet, level + 2, "%s [dim]([reset]version [blue][bold]%s[reset][dim])",
-        entry.profile.String(), entry.version.String());
+        entry.profile, entry.version.String());
   }
   return {};
 }

@@ -42,11 +42,11 @@ Status RunCommandReapply(const Options& options) {
     auto found = current.find(BaseName(path));
     if (found == current.end()) {
       lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
-          profile.String());
+          profile);
       continue;
     }
     const std::string& theme = found->second;
-    lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", theme, profile.String());
+    lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", theme, profile);
     Options use = ParseCommandLineOrExit(
         {"use", theme, "--profiles", absolute(path), "--skip-manifest-source"}, VersionString);
     if (Status s = RunCommandUse(use, 1); !s.ok()) return s;

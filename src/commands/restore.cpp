@@ -26,7 +26,7 @@ Status restoreProfile(const std::string& path, int level) {
   if (!recorded.ok()) return recorded.error();
   if (!recorded->contains(profile.FullName()) && !HasKeptOriginals(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
-        profile.String());
+        profile);
     return {};
   }
   lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");

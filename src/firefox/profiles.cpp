@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/paths.h"
+#include "base/visible.h"
 #include "console/markup.h"
 #include "console/printers.h"
 
@@ -13,11 +14,11 @@ std::string FirefoxProfile::FullName() const {
 }
 
 std::string FirefoxProfile::String() const {
-  return expandMarkup(Sprintf("[bold]%s [reset][dim](%s)", Name, ID));
+  return FormatArgs(expandMarkup("[bold]%s [reset][dim](%s)"), {Name, ID}, &VisibleText);
 }
 
 FmtArg ToFmtArg(const FirefoxProfile& profile) {
-  return FmtArg(profile.String());
+  return FmtArg::Styled(profile.String());
 }
 
 FirefoxProfile FirefoxProfileFromPath(const std::string& path) {
