@@ -303,7 +303,7 @@ TEST_F(HostileText, NewlinesCannotForgeTheConsentQuestion) {
              {{"velum.yaml", "name: evil\nrun:\n  before: \"rm -rf ~/x" + lines + "echo hello\"\n"}});
   auto r = RunVelumInTerminal({"use", "evil/theme", "--profiles", profile()}, options(),
                               {{"Show the manifest source?", "n\r"},
-                               {"(y/N)", "\r"}});
+                               {"lines shown above?", "\r"}});
   ASSERT_FALSE(r.stalled) << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
   std::string out = StripAnsi(r.output);

@@ -40,7 +40,7 @@ void put32(std::string& out, uint32_t v) {
 // checksum.
 std::string deflated(const ZipEntry& e, uint32_t& crc) {
   z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
   std::string out;
   std::string zeros(1 << 20, '\0');
   char buffer[1 << 16];
