@@ -16,8 +16,7 @@ constexpr std::string_view kTabAsSpaces = "    ";
 // separators and the byte-order mark.
 bool isInvisibleControl(char32_t r) {
   return (r >= 0x200b && r <= 0x200f) || r == 0x2028 || r == 0x2029 ||
-         (r >= 0x202a && r <= 0x202e) || (r >= 0x2066 && r <= 0x2069) || r == 0xfeff ||
-         r == 0x061c;
+         (r >= 0x202a && r <= 0x202e) || (r >= 0x2066 && r <= 0x2069) || r == 0xfeff || r == 0x061c;
 }
 
 void appendByteEscape(std::string& out, unsigned char c) {

@@ -72,7 +72,9 @@ void intro(const ThemeIntro& theme, int level, const std::string& gitHostBase) {
   std::string title =
       indent + expandMarkup("[dim]Installing ") + styled("[blue][bold]", theme.name);
   if (isVersionTag(theme.tag)) title += styled(" [blue]", theme.tag);
-  if (!author.empty()) title += expandMarkup("[dim][italic] by ") + styled("[blue][italic]", author);
+  if (!author.empty()) {
+    title += expandMarkup("[dim][italic] by ") + styled("[blue][italic]", author);
+  }
   WriteOut(title);
 
   if (theme.description.empty()) {

@@ -79,15 +79,19 @@ TEST(Unzip, BoundsEntriesAndSizes) {
     std::vector<ZipEntry> entries;
     std::string want;  // the error, or "" when it unpacks
   } cases[] = {
-      {"within the limits", {{"a", std::string(1000, 'a')}, {"d/", ""}, {"b", "b", 0100644, 400}},
+      {"within the limits",
+       {{"a", std::string(1000, 'a')}, {"d/", ""}, {"b", "b", 0100644, 400}},
        ""},
-      {"too many entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+      {"too many entries",
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
        "the archive holds more than 3 entries"},
       {"a large entry", {{"big", std::string(1001, 'x')}}, "big: larger than 1000 bytes unpacked"},
       {"a bomb", {{"zeros", "", 0100644, 1u << 30}}, "zeros: larger than 1000 bytes unpacked"},
-      {"a bomb that claims to be small", {{"zeros", "", 0100644, 1u << 30, 10}},
+      {"a bomb that claims to be small",
+       {{"zeros", "", 0100644, 1u << 30, 10}},
        "zeros: larger than 1000 bytes unpacked"},
-      {"too much in all", {{"a", std::string(800, 'a')}, {"b", std::string(800, 'b')}},
+      {"too much in all",
+       {{"a", std::string(800, 'a')}, {"b", std::string(800, 'b')}},
        "the archive unpacks to more than 1500 bytes"},
       {"too much in all, claimed small",
        {{"a", std::string(800, 'a')}, {"b", "", 0100644, 800, 1}},

@@ -24,7 +24,7 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   // line numbered, or said to be longer than shown: the question must not be
   // forgeable by the command's own text.
   std::string question = HookQuestion(command, static_cast<size_t>(TerminalColumns()),
-                                       static_cast<size_t>(TerminalRows()));
+                                      static_cast<size_t>(TerminalRows()));
   if (!AskYesNo(question, false)) return std::string();
 
   ProcessSpec spec;

@@ -82,8 +82,7 @@ TEST_F(HooksTest, TheQuestionShowsTheRenderedCommand) {
 TEST_F(HooksTest, NewlinesCannotHideTheCommand) {
   std::string marker = dir_ / "ran";
   std::string command = "touch " + marker + std::string(60, '\n') + "echo hello";
-  PtyRun r = RunInPty([&] { return outcome(run(command)); },
-                      {{"(y/N)", "\r"}});
+  PtyRun r = RunInPty([&] { return outcome(run(command)); }, {{"(y/N)", "\r"}});
   ASSERT_FALSE(r.stalled) << r.screen;
   EXPECT_EQ(r.result, "ok:");
   EXPECT_NE(r.screen.find("It has 61 lines:"), std::string::npos) << r.screen;
@@ -96,8 +95,7 @@ TEST_F(HooksTest, NewlinesCannotHideTheCommand) {
   // More lines than the terminal has rows: what is not shown is said.
   std::string longer;
   for (int i = 0; i < 40; ++i) longer += "echo " + std::to_string(i) + "\n";
-  r = RunInPty([&] { return outcome(run(longer + "touch " + marker)); },
-               {{"(y/N)", "y\r"}});
+  r = RunInPty([&] { return outcome(run(longer + "touch " + marker)); }, {{"(y/N)", "y\r"}});
   ASSERT_FALSE(r.stalled) << r.screen;
   EXPECT_NE(r.screen.find("(20 more lines not shown)"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("Run all of it, even what is not shown?"), std::string::npos) << r.screen;

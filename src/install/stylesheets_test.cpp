@@ -48,9 +48,7 @@ TEST_F(StylesheetsTest, NothingNamedNothingDone) {
 // sparse file of gigabytes is refused by its size, unread.
 TEST_F(StylesheetsTest, OnlyRegularFilesOfBoundedSize) {
   fs::create_directories(dir_ / "theme");
-  {
-    std::ofstream sparse(dir_ / "theme/huge.css");
-  }
+  { std::ofstream sparse(dir_ / "theme/huge.css"); }
   fs::resize_file(dir_ / "theme/huge.css", uintmax_t{3} << 30);
   ASSERT_EQ(mkfifo((dir_ / "theme/fifo.css").c_str(), 0600), 0);
   WriteTextFile(dir_ / "theme/user.js", "");
@@ -65,10 +63,12 @@ TEST_F(StylesheetsTest, OnlyRegularFilesOfBoundedSize) {
     manifest_.UserJS = c.file;
     Status chrome = InstallUserChrome(manifest_, "linux", Variant(), profile());
     ASSERT_FALSE(chrome.ok()) << c.file;
-    EXPECT_EQ(chrome.error().text(), "while reading " + (dir_ / "theme") + "/" + c.file + ": " + c.want);
+    EXPECT_EQ(chrome.error().text(),
+              "while reading " + (dir_ / "theme") + "/" + c.file + ": " + c.want);
     Status js = InstallUserJS(manifest_, "linux", Variant(), profile());
     ASSERT_FALSE(js.ok()) << c.file;
-    EXPECT_EQ(js.error().text(), "while reading " + (dir_ / "theme") + "/" + c.file + ": " + c.want);
+    EXPECT_EQ(js.error().text(),
+              "while reading " + (dir_ / "theme") + "/" + c.file + ": " + c.want);
   }
   EXPECT_FALSE(PathExists(dir_ / "profile/chrome/userChrome.css"));
 }

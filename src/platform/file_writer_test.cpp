@@ -28,7 +28,8 @@ TEST(FileWriter, WritesPiecesAndKeepsAnExistingFilesPermissions) {
 
   auto missing = FileWriter::Create(dir / "no/such/folder", 0600);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().text(), "open " + (dir / "no/such/folder") + ": no such file or directory");
+  EXPECT_EQ(missing.error().text(),
+            "open " + (dir / "no/such/folder") + ": no such file or directory");
 }
 
 }  // namespace

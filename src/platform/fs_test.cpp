@@ -38,7 +38,8 @@ TEST(FileSystem, ReadingRefusesWhatIsNotARegularFile) {
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   ASSERT_TRUE(MakeDirs(dir / "folder", 0700).ok());
   WriteTextFile(dir / "file", "text");
-  for (const std::string& path : {dir / "fifo", std::string("/dev/zero"), std::string("/dev/tty")}) {
+  for (const std::string& path :
+       {dir / "fifo", std::string("/dev/zero"), std::string("/dev/tty")}) {
     for (bool bounded : {false, true}) {
       auto r = bounded ? ReadRegularFile(path, 100) : ReadFile(path);
       ASSERT_FALSE(r.ok()) << path;
@@ -47,7 +48,8 @@ TEST(FileSystem, ReadingRefusesWhatIsNotARegularFile) {
       EXPECT_EQ(r.error().text(), path + " is not a regular file");
     }
   }
-  EXPECT_EQ(ReadFile(dir / "folder").error().text(), "read " + (dir / "folder") + ": is a directory");
+  EXPECT_EQ(ReadFile(dir / "folder").error().text(),
+            "read " + (dir / "folder") + ": is a directory");
   EXPECT_EQ(*ReadFile(dir / "file"), "text");
   EXPECT_EQ(ReadRegularFile(dir / "file", 3).error().text(),
             (dir / "file") + " is larger than 3 bytes");

@@ -168,7 +168,9 @@ TEST(InferredManifest, VariantsTwoLevelsDeep) {
       {{{"themes/dark/userChrome.css", ""}, {"themes/light/userChrome.css", ""}},
        {"dark", "light"},
        "one variant per folder (dark from themes/dark/, light from themes/light/)"},
-      {{{"a/dark/userChrome.css", ""}, {"b/dark/userChrome.css", ""}, {"b/lite/userChrome.css", ""}},
+      {{{"a/dark/userChrome.css", ""},
+        {"b/dark/userChrome.css", ""},
+        {"b/lite/userChrome.css", ""}},
        {"a/dark", "b/dark", "b/lite"},
        "one variant per folder (a/dark, b/dark, b/lite)"},
   };

@@ -201,13 +201,13 @@ TEST_F(HostileTheme, ArchiveBombsAreRefused) {
   limit = "";
 #endif
 #endif
-  auto r = RunShell(limit + "exec env -u DEBUG HOME=" + home.path() + " " +
-                    VelumBinary() + " get " + http.Url("/bomb.zip") + " </dev/null");
+  auto r = RunShell(limit + "exec env -u DEBUG HOME=" + home.path() + " " + VelumBinary() +
+                    " get " + http.Url("/bomb.zip") + " </dev/null");
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(StripAnsi(r.out).find("larger than 268435456 bytes unpacked"), std::string::npos)
       << r.out << r.err;
   std::string downloads = home / ".cache/velum/.download";
-  if (fs::exists(downloads)) EXPECT_TRUE(fs::is_empty(downloads));
+  EXPECT_TRUE(!fs::exists(downloads) || fs::is_empty(downloads));
   expectContained();
 }
 

@@ -280,7 +280,9 @@ TEST_F(HostileText, WorkStaysBounded) {
       {"name: evil\n" + bomb, {}, 1, "expands to more than"},
       {"name: evil\nassets:\n  - \"" + nested + "x\"\n", {}, 1, "Sections nested deeper"},
       // A hook is checked before anything changes: its template too.
-      {"name: evil\nrun:\n  before: \"" + nested + nested + "x\"\n", {}, 1,
+      {"name: evil\nrun:\n  before: \"" + nested + nested + "x\"\n",
+       {},
+       1,
        "Sections nested deeper"},
   };
   for (const auto& c : cases) {
@@ -299,17 +301,17 @@ TEST_F(HostileText, WorkStaysBounded) {
 TEST_F(HostileText, NewlinesCannotForgeTheConsentQuestion) {
   std::string lines;
   for (int i = 0; i < 60; ++i) lines += "\\n";
-  git.Commit("evil/theme",
-             {{"velum.yaml", "name: evil\nrun:\n  before: \"rm -rf ~/x" + lines + "echo hello\"\n"}});
+  git.Commit("evil/theme", {{"velum.yaml", "name: evil\nrun:\n  before: \"rm -rf ~/x" + lines +
+                                               "echo hello\"\n"}});
   auto r = RunVelumInTerminal({"use", "evil/theme", "--profiles", profile()}, options(),
-                              {{"Show the manifest source?", "n\r"},
-                               {"lines shown above?", "\r"}});
+                              {{"Show the manifest source?", "n\r"}, {"lines shown above?", "\r"}});
   ASSERT_FALSE(r.stalled) << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
   std::string out = StripAnsi(r.output);
   EXPECT_NE(out.find("Run this command? It has 61 lines:"), std::string::npos) << out;
   EXPECT_NE(out.find("Run all 61 lines shown above? (y/N)"), std::string::npos) << out;
-  for (const char* line : {"  1 │ rm -rf ~/x", "    ┆ (59 empty lines: 2 to 60)", " 61 │ echo hello"}) {
+  for (const char* line :
+       {"  1 │ rm -rf ~/x", "    ┆ (59 empty lines: 2 to 60)", " 61 │ echo hello"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
 }
@@ -319,8 +321,8 @@ TEST_F(HostileText, NewlinesCannotForgeTheConsentQuestion) {
 TEST_F(HostileText, FolderNamesAndCatalogTextAreShownNotObeyed) {
   TempDir theme;
   WriteTextFile(theme / "[red]x\x1b[2J/userChrome.css", "/* x */");
-  auto r = RunVelum({"use", theme.path(), "--profiles", profile(), "--skip-manifest-source"},
-                    options());
+  auto r =
+      RunVelum({"use", theme.path(), "--profiles", profile(), "--skip-manifest-source"}, options());
   expectNoRawControls(r.out);
   EXPECT_EQ(r.out.find("\x1b[31mx"), std::string::npos) << r.out;
   EXPECT_NE(StripAnsi(r.out).find("No velum.yaml: [red]x\\e[2J/ goes into the profile's chrome"),

@@ -77,8 +77,8 @@ std::string BuildZip(const std::vector<ZipEntry>& entries) {
     uint32_t crc = 0;
     std::string packed = deflate ? deflated(e, crc) : e.data;
     if (!deflate) crc = crc32(e.data);
-    auto size = static_cast<uint32_t>(
-        e.claimedSize >= 0 ? static_cast<uint64_t>(e.claimedSize) : e.data.size() + e.zeros);
+    auto size = static_cast<uint32_t>(e.claimedSize >= 0 ? static_cast<uint64_t>(e.claimedSize)
+                                                         : e.data.size() + e.zeros);
     auto packedSize = static_cast<uint32_t>(packed.size());
     uint32_t method = deflate ? 8 : 0;
     uint32_t mode = e.mode;
