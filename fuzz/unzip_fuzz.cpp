@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)RemoveAll(root);
   (void)MakeDirs(dest, 0700);
   if (!WriteFile(archive, fuzz::Text(data, size), 0600).ok()) return 0;
-  auto paths = Unzip(archive, dest);
+  // Small bounds keep each run quick; archives reaching them are refused.
+  auto paths =
+      Unzip(archive, dest, {.entries = 1000, .entryBytes = 1 << 20, .totalBytes = 4 << 20});
   if (paths.ok()) {
     for (const auto& p : *paths) {
       if (!IsInsidePath(p, dest)) __builtin_trap();

@@ -1,5 +1,6 @@
 // Start-up: parse the command line, make sure the data folders exist, run
 // one command and report its failure.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
   }
 
   InstallStopHandlers();
-  Status result = dispatchCommand(options);
+  // Memory that can't be had ends the command with an error, after what it
+  // holds has been put back on the way out, never with an abort.
+  Status result;
+  try {
+    result = dispatchCommand(options);
+  } catch (const std::bad_alloc&) {
+    result = Error("out of memory");
+  }
   // A stop (a signal, or Ctrl-C at a prompt) ends the run as the signal
   // would have: 128 + its number. What the command changed is put back.
   if (int signal = StopSignal(); signal != 0) return 128 + signal;

@@ -29,6 +29,13 @@ FmtArg FmtArg::List(std::vector<FmtArg> items, std::string typeName) {
   return a;
 }
 
+FmtArg FmtArg::Styled(std::string text) {
+  FmtArg a;
+  a.kind_ = Kind::Styled;
+  a.text_ = std::move(text);
+  return a;
+}
+
 FmtArg FmtArg::Map(std::vector<std::pair<std::string, FmtArg>> entries, std::string typeName) {
   FmtArg a;
   a.kind_ = Kind::Map;
@@ -48,7 +55,8 @@ std::string ShortestReal(double d) {
 
 std::string FmtArg::plain() const {
   switch (kind_) {
-    case Kind::Text: return text_;
+    case Kind::Text:
+    case Kind::Styled: return text_;
     case Kind::Int: return std::to_string(int_);
     case Kind::Uint: return std::to_string(uint_);
     case Kind::Real: return ShortestReal(real_);
@@ -90,7 +98,8 @@ std::string FmtArg::decimal() const {
 
 std::string FmtArg::source() const {
   switch (kind_) {
-    case Kind::Text: return QuoteText(text_);
+    case Kind::Text:
+    case Kind::Styled: return QuoteText(text_);
     case Kind::Null: return "interface {}(nil)";
     case Kind::List: {
       std::string out = typeName_ + "{";
@@ -211,14 +220,17 @@ std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args,
       continue;
     }
     const FmtArg& a = args[next++];
+    auto filtered = [&] {
+      return plainFilter && a.kind() != FmtArg::Kind::Styled ? plainFilter(a.plain()) : a.plain();
+    };
     switch (verb) {
       case 's':
-      case 'w': out += plainFilter ? plainFilter(a.plain()) : a.plain(); break;
+      case 'w': out += filtered(); break;
       case 'v':
         if (sharp) {
           out += a.source();
         } else {
-          out += plainFilter ? plainFilter(a.plain()) : a.plain();
+          out += filtered();
         }
         break;
       case 'q': out += a.quoted(); break;

@@ -18,7 +18,7 @@ namespace velum {
 
 class FmtArg {
  public:
-  enum class Kind { Text, Int, Uint, Real, Bool, Null, List, Map };
+  enum class Kind { Text, Styled, Int, Uint, Real, Bool, Null, List, Map };
 
   FmtArg(const char* s) : kind_(Kind::Text), text_(s) {}             // NOLINT: implicit by design
   FmtArg(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}  // NOLINT
@@ -42,6 +42,9 @@ class FmtArg {
   static FmtArg List(std::vector<FmtArg> items, std::string typeName = "[]interface {}");
   static FmtArg Map(std::vector<std::pair<std::string, FmtArg>> entries,
                     std::string typeName = "map[string]interface {}");
+  // A text already made safe and styled by its maker (a profile's name in
+  // bold, say): FormatArgs inserts it past its plain filter.
+  static FmtArg Styled(std::string text);
 
   Kind kind() const { return kind_; }
   std::string plain() const;    // %s and %v
@@ -70,7 +73,7 @@ std::string QuoteText(std::string_view s);
 std::string ShortestReal(double d);
 
 // `plainFilter`, when given, is applied to what "%s", "%w" and "%v" insert
-// ("%q" and "%#v" escape by themselves).
+// ("%q" and "%#v" escape by themselves), except to a Styled argument.
 std::string FormatArgs(std::string_view format, const std::vector<FmtArg>& args,
                        std::string (*plainFilter)(std::string_view) = nullptr);
 

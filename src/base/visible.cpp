@@ -10,8 +10,13 @@ namespace {
 
 constexpr std::string_view kTabAsSpaces = "    ";
 
-bool isBidiControl(char32_t r) {
-  return (r >= 0x202a && r <= 0x202e) || (r >= 0x2066 && r <= 0x2069);
+// Characters a terminal draws as nothing, or as a line break, or that
+// reorder the text around them: zero-width spaces and joiners, the marks of
+// writing direction and their embeddings and isolates, the line and paragraph
+// separators and the byte-order mark.
+bool isInvisibleControl(char32_t r) {
+  return (r >= 0x200b && r <= 0x200f) || r == 0x2028 || r == 0x2029 ||
+         (r >= 0x202a && r <= 0x202e) || (r >= 0x2066 && r <= 0x2069) || r == 0xfeff || r == 0x061c;
 }
 
 void appendByteEscape(std::string& out, unsigned char c) {
@@ -57,7 +62,7 @@ std::string VisibleText(std::string_view text) {
       ++i;
       continue;
     }
-    if ((rune >= 0x80 && rune <= 0x9f) || isBidiControl(rune)) {
+    if ((rune >= 0x80 && rune <= 0x9f) || isInvisibleControl(rune)) {
       appendRuneEscape(out, rune);
     } else {
       out.append(text.substr(i, length));

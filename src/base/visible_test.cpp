@@ -26,6 +26,12 @@ TEST(VisibleText, ControlsBecomeVisibleEscapes) {
        "rtl <U+202E>txt"},
       {"isolate \xe2\x81\xa6x\xe2\x81\xa9", "isolate <U+2066>x<U+2069>"},
       {"bad \xff byte", "bad \\xff byte"},
+      {"zero\u200bwidth\u200cjoin\u200dx", "zero<U+200B>width<U+200C>join<U+200D>x"},
+      {"marks \u200e\u200f", "marks <U+200E><U+200F>"},
+      {"line\u2028para\u2029", "line<U+2028>para<U+2029>"},
+      {"\ufeffbom", "<U+FEFF>bom"},
+      {"arabic\u061cmark", "arabic<U+061C>mark"},
+      {"kept \u200a\u2010\u2027\u2030", "kept \u200a\u2010\u2027\u2030"},
       {"accents é ✓ │", "accents é ✓ │"},
   };
   for (const auto& c : cases) {

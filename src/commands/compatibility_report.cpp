@@ -30,8 +30,8 @@ Status reportIncompatibleProfiles(const Manifest& manifest,
       "following themes could be incompatible:",
       constraint->sentence);
   for (const auto& entry : incompatible) {
-    lic(kBullet, level + 2, "%s [dim]([reset]version [blue][bold]%s[reset][dim])",
-        entry.profile.String(), entry.version.String());
+    lic(kBullet, level + 2, "%s [dim]([reset]version [blue][bold]%s[reset][dim])", entry.profile,
+        entry.version.String());
   }
   return {};
 }

@@ -31,8 +31,8 @@ TEST(ErrorReport, Staircase) {
 TEST(ErrorReport, EdgeCases) {
   ScopedEnv debug("DEBUG", "");
   EXPECT_EQ(report(Error("single")), kHeading + "\x1b[34m•" + R + " single\n");
-  EXPECT_EQ(report(Error("100% [bold]x")),
-            kHeading + "\x1b[34m•" + R + " 100% \x1b[1mx" + R + "\n");
+  // An error quotes names and output from elsewhere: its tags are text.
+  EXPECT_EQ(report(Error("100% [bold]x")), kHeading + "\x1b[34m•" + R + " 100% [bold]x\n");
   EXPECT_EQ(report(Error("a: ")), kHeading + "\x1b[34m•" + R + " a\n  \x1b[36m•" + R + " \n");
   std::string eight = report(Error("0: 1: 2: 3: 4: 5: 6: 7: 8"));
   EXPECT_NE(eight.find(std::string(14, ' ') + "\x1b[97m•" + R + " 7\n"), std::string::npos);

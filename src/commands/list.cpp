@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "base/visible.h"
 #include "console/printers.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
@@ -39,8 +40,10 @@ Status RunCommandList(const Options& options) {
     std::string origin = store->builtIn.contains(key) ? "built in" : "yours";
     std::string about = firstLine(manifest.Description);
     if (!manifest.Unsupported.empty()) about = TrimSpace("(can't be installed) " + about);
-    std::string line = key + std::string(width - key.size() + 2, ' ') + "[" + origin + "]";
-    if (!about.empty()) line += "  " + about;
+    // Names and descriptions come from catalog files: shown, never obeyed.
+    std::string line =
+        VisibleText(key) + std::string(width - key.size() + 2, ' ') + "[" + origin + "]";
+    if (!about.empty()) line += "  " + VisibleText(about);
     WriteOut(line + "\n");
   }
   return {};

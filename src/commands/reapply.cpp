@@ -2,7 +2,6 @@
 
 #include "base/paths.h"
 #include "base/program_version.h"
-#include "base/visible.h"
 #include "commands/hand_edits.h"
 #include "commands/use.h"
 #include "console/printers.h"
@@ -61,17 +60,16 @@ Status RunCommandReapply(const Options& options) {
     auto found = current.find(BaseName(path));
     if (found == current.end()) {
       lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
-          profile.String());
+          profile);
       continue;
     }
     const ThemeRecord& record = found->second;
     warnAboutHandEdits(path, record);
     if (record.variant.empty()) {
-      lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", VisibleText(record.theme),
-          profile.String());
+      lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", record.theme, profile);
     } else {
       lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] (variant [bold]%s[reset]) to profile %s",
-          VisibleText(record.theme), VisibleText(record.variant), profile.String());
+          record.theme, record.variant, profile);
     }
     // The variant chosen when the theme was installed is installed again;
     // a record without one (as earlier versions wrote) asks again.

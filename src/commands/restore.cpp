@@ -33,7 +33,7 @@ Status restoreProfile(const std::string& path, int level) {
   const bool kept = HasKeptOriginals(path);
   if (!isRecorded && !kept && !HasKeptPrefs(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
-        profile.String());
+        profile);
     return {};
   }
   SweepStale(path, kProfileTemporaryPrefix);

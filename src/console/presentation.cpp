@@ -41,6 +41,12 @@ bool isVersionTag(std::string_view tag) {
   return true;
 }
 
+// Text from a theme in the style of `markup`: its own brackets and controls
+// stay visible text.
+std::string styled(std::string_view markup, const std::string& text) {
+  return FormatArgs(expandMarkup(std::string(markup) + "%s"), {text}, &VisibleText);
+}
+
 std::string indentation(int level) {
   std::string indent;
   for (int i = 0; i < level; ++i) indent += "  ";
@@ -63,12 +69,11 @@ void intro(const ThemeIntro& theme, int level, const std::string& gitHostBase) {
     }
   }
 
-  std::string title = indent + expandMarkup("[dim]Installing ") +
-                      expandMarkup("[blue][bold]" + VisibleText(theme.name));
-  if (isVersionTag(theme.tag)) title += expandMarkup(" [blue]" + theme.tag);
+  std::string title =
+      indent + expandMarkup("[dim]Installing ") + styled("[blue][bold]", theme.name);
+  if (isVersionTag(theme.tag)) title += styled(" [blue]", theme.tag);
   if (!author.empty()) {
-    title +=
-        expandMarkup("[dim][italic] by ") + expandMarkup("[blue][italic]" + VisibleText(author));
+    title += expandMarkup("[dim][italic] by ") + styled("[blue][italic]", author);
   }
   WriteOut(title);
 
@@ -94,7 +99,7 @@ void intro(const ThemeIntro& theme, int level, const std::string& gitHostBase) {
 
 void showSource(const std::string& name, const std::string& raw) {
   WriteOut("\n");
-  WriteOut(expandMarkup("[italic][dim]" + VisibleText(name) + "'s manifest") + "\n");
+  WriteOut(styled("[italic][dim]", name + "'s manifest") + "\n");
   WriteOut(HighlightYAML(raw));
   WriteOut("\n");
 }

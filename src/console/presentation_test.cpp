@@ -143,7 +143,7 @@ TEST(Intro, IndentationLevel) {
   EXPECT_EQ(bars, 3u);
 }
 
-// Texts are written as they are: "%" is no format, tags are converted.
+// Texts are written as they are: "%" is no format, a tag is no markup.
 TEST(Intro, TextsAreNotFormats) {
   ScopedEnv debug("DEBUG", "");
   ThemeIntro theme = Dusk();
@@ -153,7 +153,10 @@ TEST(Intro, TextsAreNotFormats) {
   EXPECT_NE(title.find("\x1b[1m100% dark %s%d\x1b[0m"), std::string::npos) << title;
   EXPECT_NE(title.find("\x1b[3m%v\x1b[0m"), std::string::npos) << title;
   theme.name = "[red]dusk";
-  EXPECT_NE(Title(theme).find("\x1b[1m\x1b[31mdusk\x1b[0m"), std::string::npos);
+  theme.author = "[blink_fast]\x1b[5mnight";
+  title = Title(theme);
+  EXPECT_NE(title.find("\x1b[1m[red]dusk\x1b[0m"), std::string::npos) << title;
+  EXPECT_NE(title.find("\x1b[3m[blink_fast]\\e[5mnight\x1b[0m"), std::string::npos) << title;
 }
 
 TEST(Intro, DebugLines) {

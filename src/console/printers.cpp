@@ -40,23 +40,31 @@ void WriteErr(std::string_view text) {
   std::fflush(stderr);
 }
 
-// The arguments of debug, warning and error lines may come from a theme or
-// another program: their control characters are made visible.
+// Every printer expands markup in its own format text only; its arguments
+// may come from a theme or another program: their control characters are
+// made visible and their brackets stay brackets.
+namespace {
+
+std::string formatLine(std::string_view format, const std::vector<FmtArg>& args) {
+  return FormatArgs(expandMarkup(format), args, &VisibleText);
+}
+
+}  // namespace
+
 void debugLine(std::string_view format, const std::vector<FmtArg>& args) {
-  std::string f = "[dim][ DEBUG ] " + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
+  WriteOut(formatLine("[dim][ DEBUG ] " + std::string(format) + "\n", args));
 }
 
 void warnLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[yellow][bold][WARNING] " : "[yellow][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
+  WriteOut(formatLine(f, args));
 }
 
 void errorLine(std::string_view format, const std::vector<FmtArg>& args) {
   std::string f =
       (DebugEnabled() ? "[red][bold][ ERROR ] " : "[red][bold]") + std::string(format) + "\n";
-  WriteOut(FormatArgs(expandMarkup(f), args, &VisibleText));
+  WriteOut(formatLine(f, args));
 }
 
 void stepLine(std::string_view bullet, int level, std::string_view format,
@@ -71,7 +79,13 @@ void stepLine(std::string_view bullet, int level, std::string_view format,
     for (int i = 0; i < level; ++i) prefix += "  ";
     prefix += expandMarkup("[" + std::string(kLevelColours[colour]) + "]" + std::string(bullet));
   }
-  std::string text = expandMarkup(TrimSpace(FormatArgs(format, args)));
+  // Spaces around the text are dropped; the reset that closes the markup
+  // stays last.
+  std::string text = formatLine(format, args);
+  bool reset = text.ends_with(kResetSequence);
+  if (reset) text.resize(text.size() - kResetSequence.size());
+  text = TrimSpace(text);
+  if (reset) text += kResetSequence;
   WriteOut(prefix + " " + text + "\n");
 }
 

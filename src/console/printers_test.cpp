@@ -27,10 +27,26 @@ TEST(Printers, StepLines) {
   EXPECT_EQ(captured([] { lic(kBullet, 9, "x"); }),
             std::string(18, ' ') + "\x1b[97m•" + R + " x\n");
   EXPECT_EQ(captured([] { lic(kBullet, 0, "  %s  ", "word"); }), "\x1b[34m•" + R + " word\n");
-  // Arguments are filled in before the markup is expanded.
-  EXPECT_EQ(captured([] { lic(kBullet, 0, "%s", "[bold]b"); }),
-            "\x1b[34m•" + R + " \x1b[1mb" + R + "\n");
   EXPECT_EQ(captured([] { lic(kBullet, 0, "%s", "100% sure"); }), "\x1b[34m•" + R + " 100% sure\n");
+  EXPECT_EQ(captured([] { lic(kBullet, 0, "[yellow]  %s  ", "x"); }),
+            "\x1b[34m•" + R + " \x1b[33m  x" + R + "\n");
+}
+
+// Markup is expanded in the printer's own format text only: an argument's
+// tags stay as they are and its controls are made visible, in every printer.
+TEST(Printers, ArgumentsAreNeverMarkupNorControls) {
+  ScopedEnv debug("DEBUG", "");
+  const std::string hostile = "[red]dark\x1b[2J\u200b";
+  const std::string shown = "[red]dark\\e[2J<U+200B>";
+  EXPECT_EQ(captured([&] { lic(kBullet, 0, "No velum.yaml: %s/ goes here", hostile); }),
+            "\x1b[34m•" + R + " No velum.yaml: " + shown + "/ goes here\n");
+  EXPECT_EQ(captured([&] { lic(kBullet, 0, "[bold]%s", hostile); }),
+            "\x1b[34m•" + R + " \x1b[1m" + shown + R + "\n");
+  EXPECT_EQ(captured([&] { warn("%s", hostile); }), "\x1b[33m\x1b[1m" + shown + "\n" + R);
+  EXPECT_EQ(captured([&] { showError("%s", hostile); }), "\x1b[31m\x1b[1m" + shown + "\n" + R);
+  // A styled argument made by velum itself keeps its style.
+  EXPECT_EQ(captured([] { lic(kBullet, 0, "to %s", FmtArg::Styled("\x1b[1mp" + R)); }),
+            "\x1b[34m•" + R + " to \x1b[1mp" + R + "\n");
 }
 
 TEST(Printers, WarningsKeepTagsInArguments) {

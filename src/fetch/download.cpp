@@ -1,6 +1,7 @@
 #include "fetch/download.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -98,7 +99,13 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     return Errorf("couldn't create a temporary directory at %s: %w", area, tempDir.error());
   }
 
-  Result<Manifest> result = downloadByKind(address, kind, manifest, branch, *tempDir);
+  // The temporary folder goes even when memory runs out.
+  Result<Manifest> result = Error("out of memory");
+  try {
+    result = downloadByKind(address, kind, manifest, branch, *tempDir);
+  } catch (const std::bad_alloc&) {
+    result = Errorf("couldn't download %s: out of memory", address);
+  }
   discardTemporary(*tempDir, !result.ok() || PendingInterrupt() != 0);
   if (!result.ok()) return result.error();
 

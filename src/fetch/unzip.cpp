@@ -1,10 +1,12 @@
 #include "fetch/unzip.h"
 
 #include <memory>
+#include <new>
 
 #include "base/paths.h"
 #include "base/text.h"
 #include "fetch/zip_loader.h"
+#include "platform/file_writer.h"
 #include "platform/fs.h"
 
 namespace velum {
@@ -27,6 +29,14 @@ bool climbs(const std::string& name) {
   return false;
 }
 
+Error tooLarge(const std::string& name, size_t limit) {
+  return Errorf("%s: larger than %d bytes unpacked", name, limit);
+}
+
+Error tooLargeInAll(size_t limit) {
+  return Errorf("the archive unpacks to more than %d bytes", limit);
+}
+
 // Permission bits for a file entry.
 FileMode fileMode(const ZipApi& z, zip_t* archive, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
@@ -41,30 +51,44 @@ FileMode fileMode(const ZipApi& z, zip_t* archive, zip_uint64_t index) {
   return 0666;
 }
 
-Result<std::string> readEntry(const ZipApi& z, zip_t* archive, zip_uint64_t index,
-                              const std::string& name) {
+// Streams an entry into the file at `path`, counting what it unpacks to
+// against the limits; `total` is what the entries before it took.
+Status unpackEntry(const ZipApi& z, zip_t* archive, zip_uint64_t index, const std::string& name,
+                   const std::string& path, const UnzipLimits& limits, size_t& total) {
   zip_stat_t st;
   z.stat_init(&st);
   if (z.stat_index(archive, index, 0, &st) != 0) {
     return Errorf("%s: %s", name, zipErrorText(z, z.get_error(archive)));
   }
+  // What the archive declares is checked first, what it holds as it comes.
+  if ((st.valid & ZIP_STAT_SIZE) != 0) {
+    if (st.size > limits.entryBytes) return tooLarge(name, limits.entryBytes);
+    if (st.size > limits.totalBytes - total) return tooLargeInAll(limits.totalBytes);
+  }
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(z.fopen_index(archive, index, 0),
                                                          z.fclose);
   if (!file) return Errorf("%s: %s", name, zipErrorText(z, z.get_error(archive)));
-  std::string data;
+  auto out = FileWriter::Create(path, fileMode(z, archive, index));
+  if (!out.ok()) return out.error();
+  size_t size = 0;
   char buffer[65536];
   while (true) {
     zip_int64_t n = z.fread(file.get(), buffer, sizeof buffer);
     if (n < 0) return Errorf("%s: %s", name, zipErrorText(z, z.file_get_error(file.get())));
     if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
+    auto got = static_cast<size_t>(n);
+    size += got;
+    if (size > limits.entryBytes) return tooLarge(name, limits.entryBytes);
+    if (got > limits.totalBytes - total) return tooLargeInAll(limits.totalBytes);
+    total += got;
+    if (Status w = out->Write(std::string_view(buffer, got)); !w.ok()) return w;
   }
-  return data;
+  return out->Close();
 }
 
-}  // namespace
-
-Result<std::vector<std::string>> Unzip(const std::string& archive, const std::string& destination) {
+Result<std::vector<std::string>> unzipInto(const std::string& archive,
+                                           const std::string& destination,
+                                           const UnzipLimits& limits) {
   auto api = LoadZip();
   if (!api.ok()) return api.error();
   const ZipApi& z = **api;
@@ -82,6 +106,10 @@ Result<std::vector<std::string>> Unzip(const std::string& archive, const std::st
   std::string root = CleanPath(destination) + kPathSeparator;
   std::vector<std::string> paths;
   zip_int64_t count = z.get_num_entries(zip.get(), 0);
+  if (count > 0 && static_cast<zip_uint64_t>(count) > limits.entries) {
+    return Errorf("the archive holds more than %d entries", limits.entries);
+  }
+  size_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     auto index = static_cast<zip_uint64_t>(i);
     const char* rawName = z.get_name(zip.get(), index, ZIP_FL_ENC_RAW);
@@ -96,14 +124,22 @@ Result<std::vector<std::string>> Unzip(const std::string& archive, const std::st
       continue;
     }
     if (Status st = MakeDirs(DirName(path), 0777); !st.ok()) return st.error();
-    auto data = readEntry(z, zip.get(), index, name);
-    if (!data.ok()) return data.error();
     // A link entry's data is the link's target; it is written as plain text.
-    if (Status st = WriteFile(path, *data, fileMode(z, zip.get(), index)); !st.ok()) {
-      return st.error();
-    }
+    Status st = unpackEntry(z, zip.get(), index, name, path, limits, total);
+    if (!st.ok()) return st.error();
   }
   return paths;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> Unzip(const std::string& archive, const std::string& destination,
+                                       const UnzipLimits& limits) {
+  try {
+    return unzipInto(archive, destination, limits);
+  } catch (const std::bad_alloc&) {
+    return Errorf("unpacking %s: out of memory", archive);
+  }
 }
 
 }  // namespace velum

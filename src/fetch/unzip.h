@@ -1,12 +1,21 @@
 // Unpacking a zip archive into a folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 
 namespace velum {
+
+// The most an archive may unpack to: entries, bytes of one entry, bytes in
+// all. The same bounds as for a theme's assets.
+struct UnzipLimits {
+  size_t entries = 100000;
+  size_t entryBytes = size_t{256} << 20;
+  size_t totalBytes = size_t{1} << 30;
+};
 
 // Unpacks every entry of the archive, in archive order, into `destination`
 // and returns the destination paths (folders included) in that order.
@@ -18,6 +27,13 @@ namespace velum {
 // 0777; 0666 when the archive records none). A symbolic-link entry is never
 // made into a link: it is written as a regular file holding the link's
 // target text.
-Result<std::vector<std::string>> Unzip(const std::string& archive, const std::string& destination);
+//
+// Entries are streamed to disk, never held whole in memory. An archive with
+// more entries than `limits` allows is refused before anything is unpacked;
+// an entry or a total larger than allowed (as declared, or as actually
+// unpacked) stops the unpacking with an error. Memory that can't be had is an
+// error too, never the end of the program.
+Result<std::vector<std::string>> Unzip(const std::string& archive, const std::string& destination,
+                                       const UnzipLimits& limits = {});
 
 }  // namespace velum

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "support/testing.h"
 #include "support/zip_builder.h"
 
@@ -65,6 +67,60 @@ TEST(Unzip, RefusesNamesOutsideTheFolder) {
     EXPECT_FALSE(PathExists(dir / "evil"));
     EXPECT_FALSE(PathExists(dest + "/etc"));
   }
+}
+
+// Entries are streamed to disk and counted: the count, an entry's size and
+// the total are bounded, whatever the archive claims.
+TEST(Unzip, BoundsEntriesAndSizes) {
+  TempDir dir;
+  const UnzipLimits limits{.entries = 3, .entryBytes = 1000, .totalBytes = 1500};
+  struct Case {
+    std::string name;
+    std::vector<ZipEntry> entries;
+    std::string want;  // the error, or "" when it unpacks
+  } cases[] = {
+      {"within the limits",
+       {{"a", std::string(1000, 'a')}, {"d/", ""}, {"b", "b", 0100644, 400}},
+       ""},
+      {"too many entries",
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+       "the archive holds more than 3 entries"},
+      {"a large entry", {{"big", std::string(1001, 'x')}}, "big: larger than 1000 bytes unpacked"},
+      {"a bomb", {{"zeros", "", 0100644, 1u << 30}}, "zeros: larger than 1000 bytes unpacked"},
+      {"a bomb that claims to be small",
+       {{"zeros", "", 0100644, 1u << 30, 10}},
+       "zeros: larger than 1000 bytes unpacked"},
+      {"too much in all",
+       {{"a", std::string(800, 'a')}, {"b", std::string(800, 'b')}},
+       "the archive unpacks to more than 1500 bytes"},
+      {"too much in all, claimed small",
+       {{"a", std::string(800, 'a')}, {"b", "", 0100644, 800, 1}},
+       "the archive unpacks to more than 1500 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dest = dir / c.name;
+    WriteTextFile(dir / "t.zip", BuildZip(c.entries));
+    auto paths = Unzip(dir / "t.zip", dest, limits);
+    if (c.want.empty()) {
+      ASSERT_TRUE(paths.ok()) << paths.error().text();
+      EXPECT_EQ(paths->size(), c.entries.size());
+      EXPECT_EQ(ReadTextFile(dest + "/b"), "b" + std::string(400, '\0'));
+      continue;
+    }
+    ASSERT_FALSE(paths.ok());
+    EXPECT_THAT(paths.error().text(), ::testing::HasSubstr(c.want));
+    // Nothing on disk grew past the limits.
+    uintmax_t total = 0;
+    if (PathExists(dest)) {
+      for (auto& e : std::filesystem::recursive_directory_iterator(dest)) {
+        if (e.is_regular_file()) total += e.file_size();
+      }
+    }
+    EXPECT_LE(total, limits.totalBytes);
+  }
+  // The count is checked before anything is unpacked.
+  EXPECT_FALSE(PathExists(dir / "too many entries/a"));
 }
 
 TEST(Unzip, NotAnArchive) {

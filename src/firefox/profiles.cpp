@@ -17,14 +17,14 @@ std::string FirefoxProfile::String() const {
   if (!FirefoxName.empty()) {
     // The name comes from profiles.ini: its brackets are not markup and its
     // control characters are shown, not sent to the terminal.
-    return Sprintf(expandMarkup("[bold]%s [reset][dim](%s)"), VisibleText(FirefoxName),
-                   VisibleText(FullName()));
+    return FormatArgs(expandMarkup("[bold]%s [reset][dim](%s)"), {FirefoxName, FullName()},
+                      &VisibleText);
   }
-  return expandMarkup(Sprintf("[bold]%s [reset][dim](%s)", Name, ID));
+  return FormatArgs(expandMarkup("[bold]%s [reset][dim](%s)"), {Name, ID}, &VisibleText);
 }
 
 FmtArg ToFmtArg(const FirefoxProfile& profile) {
-  return FmtArg(profile.String());
+  return FmtArg::Styled(profile.String());
 }
 
 FirefoxProfile FirefoxProfileFromPath(const std::string& path) {

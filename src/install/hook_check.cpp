@@ -1,25 +1,28 @@
 #include "install/hook_check.h"
 
-#include <exception>
-
-#include <kainjow/mustache.hpp>
-
 #include "firefox/profile_version.h"
 #include "platform/process.h"
+#include "theme/mustache_render.h"
 
 namespace velum {
 
 namespace {
 
+// The template as the error quotes it: its start when it is long.
+std::string quotedPart(const std::string& templ) {
+  constexpr size_t kShown = 200;
+  if (templ.size() <= kShown) return templ;
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(templ[cut]) & 0xC0) == 0x80) --cut;
+  return templ.substr(0, cut) + "…";
+}
+
 Status checkHook(const std::string& commandTemplate, const FirefoxProfile& profile) {
   if (commandTemplate.empty()) return {};
-  try {
-    kainjow::mustache::mustache renderer(commandTemplate);
-    if (!renderer.is_valid()) {
-      return Errorf("invalid command template %q: %s", commandTemplate, renderer.error_message());
-    }
-  } catch (const std::exception& e) {
-    return Errorf("invalid command template %q: %s", commandTemplate, std::string(e.what()));
+  // Bounded before it is parsed: a template nesting its sections deeply
+  // would take the parser minutes and gigabytes.
+  if (std::string err = MustacheTemplateError(commandTemplate); !err.empty()) {
+    return Errorf("invalid command template %q: %s", quotedPart(commandTemplate), err);
   }
   ProfileVersion version = FirefoxVersionOf(profile);
   if (version.error) {

@@ -2,10 +2,11 @@
 
 #include <map>
 
-#include "base/visible.h"
 #include "firefox/profile_version.h"
+#include "install/hook_prompt.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/tty.h"
 #include "theme/mustache_render.h"
 
 namespace velum {
@@ -19,9 +20,12 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   const std::string firefoxVersion = version.version.String();
   std::string command = RenderMustache(
       commandTemplate, {{"profile_path", profile.Path}, {"firefox_version", firefoxVersion}});
-  // The whole command as it will run, every control character visible: the
-  // question must not be forgeable by the command's own text.
-  if (!AskYesNo("Run this command? " + VisibleText(command), false)) return std::string();
+  // The command as it will run, every control character visible and every
+  // line numbered, or said to be longer than shown: the question must not be
+  // forgeable by the command's own text.
+  std::string question = HookQuestion(command, static_cast<size_t>(TerminalColumns()),
+                                      static_cast<size_t>(TerminalRows()));
+  if (!AskYesNo(question, false)) return std::string();
 
   ProcessSpec spec;
   spec.program = "bash";

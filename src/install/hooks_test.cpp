@@ -77,6 +77,31 @@ TEST_F(HooksTest, TheQuestionShowsTheRenderedCommand) {
   EXPECT_NE(r.screen.find("Run this command? true 91.0"), std::string::npos) << r.screen;
 }
 
+// Line feeds can't push the command's first line off the screen: every line
+// is numbered, empty runs are one line, and the question says how many.
+TEST_F(HooksTest, NewlinesCannotHideTheCommand) {
+  std::string marker = dir_ / "ran";
+  std::string command = "touch " + marker + std::string(60, '\n') + "echo hello";
+  PtyRun r = RunInPty([&] { return outcome(run(command)); }, {{"(y/N)", "\r"}});
+  ASSERT_FALSE(r.stalled) << r.screen;
+  EXPECT_EQ(r.result, "ok:");
+  EXPECT_NE(r.screen.find("It has 61 lines:"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("Run all 61 lines shown above?"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  1 │ touch " + marker), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("(59 empty lines: 2 to 60)"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" 61 │ echo hello"), std::string::npos) << r.screen;
+  EXPECT_FALSE(PathExists(marker));
+
+  // More lines than the terminal has rows: what is not shown is said.
+  std::string longer;
+  for (int i = 0; i < 40; ++i) longer += "echo " + std::to_string(i) + "\n";
+  r = RunInPty([&] { return outcome(run(longer + "touch " + marker)); }, {{"(y/N)", "y\r"}});
+  ASSERT_FALSE(r.stalled) << r.screen;
+  EXPECT_NE(r.screen.find("(20 more lines not shown)"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("Run all of it, even what is not shown?"), std::string::npos) << r.screen;
+  EXPECT_TRUE(PathExists(marker));
+}
+
 TEST_F(HooksTest, ValuesAreEscapedInDoubleBracesOnly) {
   profilePath_ = dir_ / "p&q.default";
   WriteTextFile(profilePath_ + "/prefs.js", kPrefs);

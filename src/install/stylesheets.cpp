@@ -19,7 +19,7 @@ Status installStylesheet(const Manifest& manifest, const std::string& templ,
                             RenderFileTemplate(templ, osName, variant, manifest.OSNames));
   if (!path.ok()) return path.error();
   const std::string& source = *path;
-  auto data = ReadFile(source);
+  auto data = ReadThemeFile(source);
   if (!data.ok()) return Errorf("while reading %s: %w", source, data.error());
   std::string target = JoinPaths(profilePath, "chrome", fileName);
   Status written = WriteFile(target, *data, 0644);

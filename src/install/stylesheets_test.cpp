@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+
+#include "install/userjs.h"
 
 #include "support/testing.h"
 
@@ -38,6 +43,35 @@ TEST_F(StylesheetsTest, NothingNamedNothingDone) {
   EXPECT_TRUE(InstallUserContent(manifest_, "linux", Variant(), profile()).ok());
   EXPECT_EQ(capture.Stdout(), "");
   EXPECT_TRUE(fs::is_empty(dir_ / "profile/chrome"));
+}
+
+// A stylesheet is read with a bound and never from a FIFO or a device: a
+// sparse file of gigabytes is refused by its size, unread.
+TEST_F(StylesheetsTest, OnlyRegularFilesOfBoundedSize) {
+  fs::create_directories(dir_ / "theme");
+  { std::ofstream sparse(dir_ / "theme/huge.css"); }
+  fs::resize_file(dir_ / "theme/huge.css", uintmax_t{3} << 30);
+  ASSERT_EQ(mkfifo((dir_ / "theme/fifo.css").c_str(), 0600), 0);
+  WriteTextFile(dir_ / "theme/user.js", "");
+  struct Case {
+    std::string file, want;
+  } cases[] = {
+      {"huge.css", (dir_ / "theme/huge.css") + " is larger than 67108864 bytes"},
+      {"fifo.css", (dir_ / "theme/fifo.css") + " is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    manifest_.UserChrome = c.file;
+    manifest_.UserJS = c.file;
+    Status chrome = InstallUserChrome(manifest_, "linux", Variant(), profile());
+    ASSERT_FALSE(chrome.ok()) << c.file;
+    EXPECT_EQ(chrome.error().text(),
+              "while reading " + (dir_ / "theme") + "/" + c.file + ": " + c.want);
+    Status js = InstallUserJS(manifest_, "linux", Variant(), profile());
+    ASSERT_FALSE(js.ok()) << c.file;
+    EXPECT_EQ(js.error().text(),
+              "while reading " + (dir_ / "theme") + "/" + c.file + ": " + c.want);
+  }
+  EXPECT_FALSE(PathExists(dir_ / "profile/chrome/userChrome.css"));
 }
 
 TEST_F(StylesheetsTest, VariantFileIsCopiedUnderItsFixedName) {

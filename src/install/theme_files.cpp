@@ -45,4 +45,8 @@ Result<std::string> ThemeFilePath(const std::string& themeRoot, const std::strin
   return path;
 }
 
+Result<std::string> ReadThemeFile(const std::string& path) {
+  return ReadRegularFile(path, kMaxThemeFileBytes);
+}
+
 }  // namespace velum

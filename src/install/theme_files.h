@@ -29,4 +29,12 @@ struct RealLocations {
 };
 bool RealLocationInside(RealLocations& known, const std::string& path);
 
+// The most a stylesheet or user.js of a theme may hold.
+inline constexpr size_t kMaxThemeFileBytes = 64 << 20;
+
+// Reads a theme's stylesheet or user.js: a regular file of at most
+// kMaxThemeFileBytes, opened without blocking (a FIFO or a device is
+// refused).
+Result<std::string> ReadThemeFile(const std::string& path);
+
 }  // namespace velum

@@ -37,7 +37,7 @@ Status InstallUserJS(const Manifest& manifest, const std::string& osName, const 
                                                                         variant, manifest.OSNames));
     if (!path.ok()) return path.error();
     const std::string& source = *path;
-    auto data = ReadFile(source);
+    auto data = ReadThemeFile(source);
     if (!data.ok()) return Errorf("while reading %s: %w", source, data.error());
     content = std::move(*data);
   }

@@ -8,14 +8,10 @@
 namespace velum {
 
 Result<FileWriter> FileWriter::Create(const std::string& path, FileMode mode) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
+                static_cast<mode_t>(mode));
   if (fd < 0) return SystemError("open", path, errno);
   return FileWriter(fd, path);
-}
-
-FileWriter::FileWriter(FileWriter&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)) {
-  other.fd_ = -1;
 }
 
 FileWriter::~FileWriter() {
@@ -23,7 +19,7 @@ FileWriter::~FileWriter() {
 }
 
 Status FileWriter::Write(std::string_view data) {
-  if (fd_ < 0) return Errorf("write %s: the file is closed", path_);
+  if (fd_ < 0) return SystemError("write", path_, EBADF);
   while (!data.empty()) {
     ssize_t n = write(fd_, data.data(), data.size());
     if (n < 0) {

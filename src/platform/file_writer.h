@@ -1,5 +1,5 @@
-// Writing a file piece by piece, for data that arrives over time (a download)
-// and is too large to hold in memory first.
+// Writing a file piece by piece, for data that need not be held in memory
+// whole (an archive's entry as it is unpacked).
 #pragma once
 
 #include <string>
@@ -10,25 +10,27 @@
 
 namespace velum {
 
-// An open file for writing, closed when the value is destroyed.
+// An open file being written, closed when the value is destroyed.
 class FileWriter {
  public:
-  // Creates the file (or truncates an existing one) with `mode`.
+  // Creates `path` with `mode` (reduced by the file-creation mask), or
+  // truncates an existing file, which keeps its permissions.
   static Result<FileWriter> Create(const std::string& path, FileMode mode);
-  FileWriter(FileWriter&& other) noexcept;
-  FileWriter& operator=(FileWriter&& other) = delete;
+  FileWriter(FileWriter&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+  }
+  FileWriter& operator=(FileWriter&&) = delete;
   FileWriter(const FileWriter&) = delete;
-  FileWriter& operator=(const FileWriter&) = delete;
   ~FileWriter();
 
   // Appends the data.
   Status Write(std::string_view data);
-  // Closes the file, reporting a failure to write it out.
+  // Closes the file, reporting what closing found.
   Status Close();
 
  private:
   FileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  int fd_ = -1;
+  int fd_;
   std::string path_;
 };
 

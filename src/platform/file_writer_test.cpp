@@ -40,5 +40,27 @@ TEST(FileWriter, WritesPiecesAndTruncates) {
   EXPECT_TRUE(IsNotFound(missing.error()));
 }
 
+TEST(FileWriter, WritesPiecesAndKeepsAnExistingFilesPermissions) {
+  TempDir dir;
+  std::string f = dir / "f";
+  WriteTextFile(f, "a much longer old content");
+  ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+  auto w = FileWriter::Create(f, 0600);
+  ASSERT_TRUE(w.ok()) << w.error().text();
+  ASSERT_TRUE(w->Write("new ").ok());
+  ASSERT_TRUE(w->Write("text").ok());
+  ASSERT_TRUE(w->Close().ok());
+  EXPECT_TRUE(w->Close().ok());  // closing twice is harmless
+  EXPECT_EQ(ReadTextFile(f), "new text");
+  struct stat st {};
+  stat(f.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  auto missing = FileWriter::Create(dir / "no/such/folder", 0600);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().text(),
+            "open " + (dir / "no/such/folder") + ": no such file or directory");
+}
+
 }  // namespace
 }  // namespace velum

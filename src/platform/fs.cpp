@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <random>
 
 #include "base/paths.h"
@@ -75,64 +76,81 @@ bool IsSymlink(const std::string& path) {
 namespace {
 
 // Reads what is left of an open file and closes it. More than `limit` bytes
-// fail with EFBIG ("larger than N bytes").
+// fail with EFBIG ("larger than N bytes"); memory that can't be had is an
+// error too, not the end of the program.
 Result<std::string> readAndClose(int fd, const std::string& path, size_t reserve, size_t limit) {
   std::string data;
-  data.reserve(reserve);
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
-      return SystemError("read", path, err);
+  int err = 0;
+  bool tooLarge = false;
+  try {
+    data.reserve(reserve);
+    char buf[65536];
+    while (true) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      if (n == 0) break;
+      data.append(buf, static_cast<size_t>(n));
+      if (data.size() > limit) {
+        tooLarge = true;
+        break;
+      }
     }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-    if (data.size() > limit) {
-      close(fd);
-      return Error(Sprintf("%s is larger than %d bytes", path, limit), EFBIG);
-    }
+  } catch (const std::bad_alloc&) {
+    err = ENOMEM;
+    data = std::string();
   }
   close(fd);
+  if (tooLarge) return Error(Sprintf("%s is larger than %d bytes", path, limit), EFBIG);
+  if (err != 0) return SystemError("read", path, err);
   return data;
 }
 
 }  // namespace
 
-Result<std::string> ReadFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SystemError("open", path, errno);
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    return SystemError("read", path, EISDIR);
-  }
-  size_t reserve = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  return readAndClose(fd, path, reserve, std::string().max_size());
-}
+namespace {
 
-Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+// Opens a file for reading without ever waiting (a FIFO has no writer, a
+// device may never answer) and refuses what is not a regular file: a folder
+// with EISDIR, anything else with EINVAL. Fills `st`.
+Result<int> openRegular(const std::string& path, struct stat& st) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return SystemError("open", path, errno);
-  struct stat st {};
   if (fstat(fd, &st) != 0) {
     int err = errno;
     close(fd);
     return SystemError("stat", path, err);
   }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    return SystemError("read", path, EISDIR);
+  }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
     return Error(Sprintf("%s is not a regular file", path), EINVAL);
   }
+  return fd;
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  return ReadRegularFile(path, std::string().max_size());
+}
+
+Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes) {
+  struct stat st {};
+  auto fd = openRegular(path, st);
+  if (!fd.ok()) return fd.error();
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    close(fd);
+    close(*fd);
     return Error(Sprintf("%s is larger than %d bytes", path, maxBytes), EFBIG);
   }
   // The size is checked again while reading: the file may grow meanwhile.
-  return readAndClose(fd, path, static_cast<size_t>(st.st_size), maxBytes);
+  return readAndClose(*fd, path, static_cast<size_t>(st.st_size), maxBytes);
 }
 
 namespace {

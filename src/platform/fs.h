@@ -26,13 +26,16 @@ Result<FileKind> LstatPath(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsSymlink(const std::string& path);
 
+// Reads a regular file whole. Like ReadRegularFile, it never blocks: a FIFO,
+// a socket or a device is refused, a folder fails with EISDIR.
 Result<std::string> ReadFile(const std::string& path);
 
-// Reads a file that comes from outside (a theme's manifest, a catalog entry)
-// without trusting what lies at its path: a regular file of at most
-// `maxBytes` bytes. Anything else (a folder, a device, a FIFO, a socket, a
-// larger file) is refused without reading it; opening never blocks. A file
-// too large fails with the code EFBIG.
+// Reads a file that comes from outside (a theme's manifest, a stylesheet, a
+// catalog entry) without trusting what lies at its path: a regular file of at
+// most `maxBytes` bytes. Anything else (a folder, a device, a FIFO, a socket,
+// a larger file) is refused without reading it; opening never blocks. A file
+// too large fails with the code EFBIG, one that does not fit in memory with
+// ENOMEM.
 Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes);
 
 // Writes `data` to `path`: an existing file is truncated and keeps its

@@ -31,6 +31,30 @@ TEST(FileSystem, ErrorsNameThePathAndKeepTheCause) {
   EXPECT_TRUE(IsNotFound(r.error()));
 }
 
+// What is not a regular file is refused at once: opening a FIFO with no
+// writer, or a device, must not wait.
+TEST(FileSystem, ReadingRefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeDirs(dir / "folder", 0700).ok());
+  WriteTextFile(dir / "file", "text");
+  for (const std::string& path :
+       {dir / "fifo", std::string("/dev/zero"), std::string("/dev/tty")}) {
+    for (bool bounded : {false, true}) {
+      auto r = bounded ? ReadRegularFile(path, 100) : ReadFile(path);
+      ASSERT_FALSE(r.ok()) << path;
+      // Without a controlling terminal /dev/tty can't even be opened.
+      if (path == "/dev/tty" && r.error().text().starts_with("open ")) continue;
+      EXPECT_EQ(r.error().text(), path + " is not a regular file");
+    }
+  }
+  EXPECT_EQ(ReadFile(dir / "folder").error().text(),
+            "read " + (dir / "folder") + ": is a directory");
+  EXPECT_EQ(*ReadFile(dir / "file"), "text");
+  EXPECT_EQ(ReadRegularFile(dir / "file", 3).error().text(),
+            (dir / "file") + " is larger than 3 bytes");
+}
+
 TEST(FileSystem, KindsAndListing) {
   TempDir dir;
   WriteTextFile(dir / "b", "");

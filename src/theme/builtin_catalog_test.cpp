@@ -42,7 +42,7 @@ TEST_F(BuiltInCatalogTest, UserEntriesHideBuiltInOnesOfTheSameName) {
   // Suggestions see the built-in entries too.
   auto near = store->Lookup("lepon");
   ASSERT_FALSE(near.ok());
-  EXPECT_THAT(near.error().text(), HasSubstr("did you mean [blue][bold]lepton"));
+  EXPECT_THAT(near.error().text(), HasSubstr("did you mean lepton?"));
 }
 
 TEST_F(BuiltInCatalogTest, AnEmptyUserFolderGivesTheBuiltInEntries) {

@@ -83,7 +83,7 @@ Result<Manifest> ThemeStore::Lookup(const std::string& name) const {
   }
   std::string suggested = suggestion(query, candidates);
   if (!suggested.empty()) {
-    return Errorf("theme %q not found. did you mean [blue][bold]%s[reset]?", name, suggested);
+    return Errorf("theme %q not found. did you mean %s?", name, suggested);
   }
   return Errorf("theme %q not found", name);
 }

@@ -135,22 +135,19 @@ TEST_F(CatalogTest, Lookup) {
       {0, "_Nord_", "nord-theme", nullptr},
       {0, "cafe\u0301", "cafe-precomposed", nullptr},
       {0, "sch\u00e9ma", "schema-decomposed", nullptr},
-      {0, "my theme", nullptr,
-       "theme \"my theme\" not found. did you mean [blue][bold]my-theme[reset]?"},
+      {0, "my theme", nullptr, "theme \"my theme\" not found. did you mean my-theme?"},
       {0, "materai", nullptr, "theme \"materai\" not found"},
-      {0, "abce", nullptr, "theme \"abce\" not found. did you mean [blue][bold]abcd[reset]?"},
+      {0, "abce", nullptr, "theme \"abce\" not found. did you mean abcd?"},
       {0, "zzzz", nullptr, "theme \"zzzz\" not found"},
       {0, "", nullptr, "theme \"\" not found"},
       {1, "mytheme", "MyTheme", nullptr},
-      {1, "MyThem", nullptr,
-       "theme \"MyThem\" not found. did you mean [blue][bold]mytheme[reset]?"},
+      {1, "MyThem", nullptr, "theme \"MyThem\" not found. did you mean mytheme?"},
       // Lengths count bytes: "äbc" is four bytes long, one edit away.
-      {1, "abc", nullptr, "theme \"abc\" not found. did you mean [blue][bold]\u00e4bc[reset]?"},
+      {1, "abc", nullptr, "theme \"abc\" not found. did you mean \u00e4bc?"},
       // Equally close: the first in key order.
-      {1, "wxyz3", nullptr, "theme \"wxyz3\" not found. did you mean [blue][bold]wxyz1[reset]?"},
+      {1, "wxyz3", nullptr, "theme \"wxyz3\" not found. did you mean wxyz1?"},
       // The closest wins over an earlier, farther one (mytheme: 0.78).
-      {1, "my-themes", nullptr,
-       "theme \"my-themes\" not found. did you mean [blue][bold]my-theme[reset]?"},
+      {1, "my-themes", nullptr, "theme \"my-themes\" not found. did you mean my-theme?"},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.query);

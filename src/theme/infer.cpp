@@ -16,6 +16,11 @@ namespace velum {
 
 namespace {
 
+// The most of a stylesheet or of .gitmodules read to follow its imports or
+// submodules; a larger one is passed over.
+constexpr size_t kMaxStylesheetBytes = 64 << 20;
+constexpr size_t kMaxGitmodulesBytes = 1 << 20;
+
 constexpr size_t kMaxDepth = 32;  // deeper trees are not searched
 
 // "a/b" from a folder "a" and a name "b"; the root folder is "".
@@ -31,7 +36,7 @@ size_t depthOf(const std::string& folder) {
 // The folders named by "path = ..." lines of the root's .gitmodules.
 std::set<std::string> submodulePaths(const std::string& root) {
   std::set<std::string> paths;
-  auto text = ReadFile(JoinPaths(root, ".gitmodules"));
+  auto text = ReadRegularFile(JoinPaths(root, ".gitmodules"), kMaxGitmodulesBytes);
   if (!text.ok()) return paths;
   static const RE2 pathLine(R"(^\s*path\s*=\s*(.*?)\s*$)");
   for (const std::string& line : Split(*text, "\n")) {
@@ -108,7 +113,7 @@ std::vector<std::string> rootImports(const std::string& root, const ChromeFolder
   std::vector<std::string> queue;
   for (const std::string& sheet : {variant.userChrome, variant.userContent}) {
     if (sheet.empty()) continue;
-    auto css = ReadFile(JoinPaths(root, variant.folder, sheet));
+    auto css = ReadRegularFile(JoinPaths(root, variant.folder, sheet), kMaxStylesheetBytes);
     if (!css.ok()) continue;
     for (std::string target : importsOf(*css)) {
       while (target.starts_with("./")) target.erase(0, 2);
@@ -124,7 +129,7 @@ std::vector<std::string> rootImports(const std::string& root, const ChromeFolder
   while (!queue.empty()) {
     std::string file = queue.back();
     queue.pop_back();
-    auto css = ReadFile(JoinPaths(root, file));
+    auto css = ReadRegularFile(JoinPaths(root, file), kMaxStylesheetBytes);
     if (!css.ok()) continue;
     for (std::string target : importsOf(*css)) {
       while (target.starts_with("./")) target.erase(0, 2);
@@ -295,8 +300,10 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
   // its stylesheets import land next to them.
   if (!layout.userJS.empty()) text += "user.js: " + quoted(layout.userJS) + "\n";
   text += "variants:\n";
-  for (const ChromeFolder& v : layout.variants) {
-    text += "  " + quoted(v.folder) + ":\n";
+  std::vector<std::string> names = InferredVariantNames(layout);
+  for (size_t i = 0; i < layout.variants.size(); ++i) {
+    const ChromeFolder& v = layout.variants[i];
+    text += "  " + quoted(names[i]) + ":\n";
     text += "    userChrome: " + quoted(sheet(v.folder, v.userChrome)) + "\n";
     if (!v.userContent.empty()) {
       text += "    userContent: " + quoted(sheet(v.folder, v.userContent)) + "\n";
@@ -308,6 +315,19 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
   return text;
 }
 
+std::vector<std::string> InferredVariantNames(const ThemeLayout& layout) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const auto& v : layout.variants) {
+    names.push_back(BaseName(v.folder));
+    seen.insert(names.back());
+  }
+  if (seen.size() == names.size()) return names;
+  names.clear();
+  for (const auto& v : layout.variants) names.push_back(v.folder);
+  return names;
+}
+
 std::string DescribeLayout(const ThemeLayout& layout) {
   std::string js =
       layout.userJS.empty() ? std::string("no user.js") : "user.js from " + layout.userJS;
@@ -316,8 +336,11 @@ std::string DescribeLayout(const ThemeLayout& layout) {
                                                       : layout.chrome.folder + "/";
     return Sprintf("No velum.yaml: %s goes into the profile's chrome folder, %s", folder, js);
   }
-  std::vector<std::string> names;
-  for (const auto& v : layout.variants) names.push_back(v.folder);
+  std::vector<std::string> names = InferredVariantNames(layout);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& folder = layout.variants[i].folder;
+    if (names[i] != folder) names[i] += " from " + folder + "/";
+  }
   return Sprintf("No velum.yaml: one variant per folder (%s), %s", Join(names, ", "), js);
 }
 
@@ -326,7 +349,7 @@ Result<Manifest> InferredManifest(const std::string& root, const std::string& ad
   if (!layout.ok()) return layout.error();
   std::string name = NameFromAddress(address);
   ManifestLoad loaded = LoadManifestText(InferredManifestText(root, *layout, name, address),
-                                         "inferred for " + address);
+                                         "inferred for " + address, true);
   if (loaded.error) return *loaded.error;
   loaded.manifest.Inferred = DescribeLayout(*layout);
   return loaded.manifest;

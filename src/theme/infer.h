@@ -23,7 +23,7 @@ struct ThemeLayout {
   // The chrome root, when one folder wins; empty `variants` then.
   ChromeFolder chrome;
   // Several folders at the same depth, none named "chrome": the theme's
-  // variants, named by their folder paths (in byte order).
+  // variants (in byte order of their paths); see InferredVariantNames.
   std::vector<ChromeFolder> variants;
   std::string userJS;  // relative path of the theme's user.js, or empty
 };
@@ -38,6 +38,10 @@ Result<ThemeLayout> InferLayout(const std::string& root, const std::string& disp
 // profile's chrome folder.
 std::string InferredManifestText(const std::string& root, const ThemeLayout& layout,
                                  const std::string& name, const std::string& download);
+
+// The names of the layout's variants, in its order: their folders' own names
+// when these differ from each other, else their paths ("themes/dark").
+std::vector<std::string> InferredVariantNames(const ThemeLayout& layout);
 
 // One line saying what the inference chose.
 std::string DescribeLayout(const ThemeLayout& layout);

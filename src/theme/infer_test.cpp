@@ -155,6 +155,40 @@ TEST(InferredManifest, VariantsByFolder) {
   EXPECT_THAT(m->Inferred, HasSubstr("one variant per folder (A, B [x])"));
 }
 
+// Tied folders deeper than the root are variants too: named by their own
+// folder names while these differ, else by their paths.
+TEST(InferredManifest, VariantsTwoLevelsDeep) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> names;
+    std::string described;
+  } cases[] = {
+      {{{"themes/dark/userChrome.css", ""}, {"themes/light/userChrome.css", ""}},
+       {"dark", "light"},
+       "one variant per folder (dark from themes/dark/, light from themes/light/)"},
+      {{{"a/dark/userChrome.css", ""},
+        {"b/dark/userChrome.css", ""},
+        {"b/lite/userChrome.css", ""}},
+       {"a/dark", "b/dark", "b/lite"},
+       "one variant per folder (a/dark, b/dark, b/lite)"},
+  };
+  for (const auto& c : cases) {
+    TempDir theme;
+    writeTree(theme, c.files);
+    auto m = InferredManifest(theme.path(), theme.path());
+    ASSERT_TRUE(m.ok()) << m.error().text();
+    EXPECT_EQ(m->AvailableVariants(), c.names);
+    for (const auto& name : c.names) {
+      const Variant& v = m->Variants.at(name);
+      EXPECT_EQ(v.Name, name);
+      EXPECT_THAT(v.UserChrome, ::testing::EndsWith(name + "/userChrome.css"));
+    }
+    EXPECT_THAT(m->Inferred, HasSubstr(c.described));
+  }
+}
+
 TEST(NameFromAddress, LastElementWithoutGit) {
   const std::pair<std::string, std::string> cases[] = {
       {"https://github.com/black7375/Firefox-UI-Fix", "Firefox-UI-Fix"},

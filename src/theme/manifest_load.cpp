@@ -228,8 +228,8 @@ bool validThemeName(const std::string& name) {
   return name.empty() || (name != ".download" && IsSafeName(name));
 }
 
-bool validVariantName(const std::string& name) {
-  return name != kNoVariant && IsSafeName(name);
+bool validVariantName(const std::string& name, bool inferred) {
+  return name != kNoVariant && (inferred ? IsSafeNamePath(name) : IsSafeName(name));
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ ManifestLoad LoadManifest(const std::string& path) {
   return LoadManifestText(std::move(*text), path);
 }
 
-ManifestLoad LoadManifestText(std::string text, const std::string& path) {
+ManifestLoad LoadManifestText(std::string text, const std::string& path, bool inferred) {
   ManifestLoad out{DefaultManifest(), std::nullopt};
   Manifest& m = out.manifest;
   Status parsed = parseManifest(text, m);
@@ -254,7 +254,7 @@ ManifestLoad LoadManifestText(std::string text, const std::string& path) {
     return out;
   }
   for (auto& [key, variant] : m.Variants) {
-    if (!validVariantName(key)) {
+    if (!validVariantName(key, inferred)) {
       out.error = Errorf("invalid variant name %q", key);
       return out;
     }

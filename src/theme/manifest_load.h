@@ -16,7 +16,9 @@ struct ManifestLoad {
 
 // Reads a manifest file.
 ManifestLoad LoadManifest(const std::string& path);
-// Reads a manifest from its text; `origin` names it in errors.
-ManifestLoad LoadManifestText(std::string text, const std::string& origin);
+// Reads a manifest from its text; `origin` names it in errors. A manifest
+// inferred from a theme's folders may name its variants by folder paths
+// ("themes/dark"); a written one may not.
+ManifestLoad LoadManifestText(std::string text, const std::string& origin, bool inferred = false);
 
 }  // namespace velum

@@ -50,10 +50,6 @@ std::string emptyTagError(const std::string& templ) {
   return "";
 }
 
-// Sections nested deeper than this make the template unusable: the
-// renderer's work and memory grow with the square of the depth.
-constexpr int kMaxSectionDepth = 32;
-
 // The error text for a template whose sections nest too deeply, or "".
 // Follows changes of delimiters ("{{=<% %>=}}").
 std::string sectionDepthError(const std::string& templ) {
@@ -93,12 +89,32 @@ std::string sectionDepthError(const std::string& templ) {
   return "";
 }
 
+// The checks that come before the parser sees the template.
+std::string boundsError(const std::string& templ) {
+  if (std::string err = emptyTagError(templ); !err.empty()) return err;
+  if (std::string err = sectionDepthError(templ); !err.empty()) return err;
+  if (templ.size() > kMaxTemplateBytes) {
+    return Sprintf("Template longer than %d bytes", kMaxTemplateBytes);
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string MustacheTemplateError(const std::string& templ) {
+  if (std::string err = boundsError(templ); !err.empty()) return err;
+  try {
+    kainjow::mustache::mustache renderer(templ);
+    if (!renderer.is_valid()) return renderer.error_message();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
 
 std::string RenderMustache(const std::string& templ,
                            const std::map<std::string, std::string>& values) {
-  if (std::string err = emptyTagError(templ); !err.empty()) return err;
-  if (std::string err = sectionDepthError(templ); !err.empty()) return err;
+  if (std::string err = boundsError(templ); !err.empty()) return err;
   try {
     kainjow::mustache::mustache renderer(templ);
     if (!renderer.is_valid()) return renderer.error_message();

@@ -12,4 +12,14 @@ namespace velum {
 std::string RenderMustache(const std::string& templ,
                            const std::map<std::string, std::string>& values);
 
+// The most a template may hold, and the deepest its sections may nest: both
+// are checked before the template is parsed, as the parser's work and memory
+// grow with the square of the depth.
+inline constexpr size_t kMaxTemplateBytes = 64 * 1024;
+inline constexpr int kMaxSectionDepth = 32;
+
+// Why the template can't be rendered (too long, too deep, an empty tag or a
+// parse error), or "" when it can.
+std::string MustacheTemplateError(const std::string& templ);
+
 }  // namespace velum

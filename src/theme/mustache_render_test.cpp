@@ -30,5 +30,30 @@ TEST(RenderMustache, DeeplyNestedSectionsAreRefused) {
   EXPECT_EQ(RenderMustache("{{#os}}x{{/os}}" + fine, {{"os", "linux"}}), "x");
 }
 
+// Too long, too deep or broken: said before the template is parsed, for
+// hooks (which only check) as for paths (which render).
+TEST(MustacheTemplateError, BoundsComeBeforeParsing) {
+  std::string deep;
+  for (int i = 0; i < 70000; ++i) deep += "{{#a}}";
+  struct Case {
+    std::string templ, want;
+  } cases[] = {
+      {"echo {{profile_path}}", ""},
+      {"{{#os}}{{#os}}x{{/os}}{{/os}}", ""},
+      {"", ""},
+      {deep, "Sections nested deeper than 32 at 192"},
+      {std::string(kMaxTemplateBytes, 'x'), ""},
+      {std::string(kMaxTemplateBytes + 1, 'x'), "Template longer than 65536 bytes"},
+      {"{{}}", "Empty tag at 0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MustacheTemplateError(c.templ), c.want) << c.templ.substr(0, 40);
+    if (!c.want.empty()) {
+      EXPECT_EQ(RenderMustache(c.templ, {}), c.want);
+    }
+  }
+  EXPECT_NE(MustacheTemplateError("{{#a}}x"), "");  // the parser's own error
+}
+
 }  // namespace
 }  // namespace velum

@@ -12,4 +12,13 @@ bool IsSafeName(std::string_view name) {
   return IsVisibleText(name);
 }
 
+bool IsSafeNamePath(std::string_view name) {
+  while (true) {
+    size_t slash = name.find('/');
+    if (!IsSafeName(name.substr(0, slash))) return false;
+    if (slash == std::string_view::npos) return true;
+    name.remove_prefix(slash + 1);
+  }
+}
+
 }  // namespace velum

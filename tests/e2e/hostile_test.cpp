@@ -185,5 +185,31 @@ TEST_F(HostileTheme, ArchiveEntriesClimbingOutOrLinking) {
   expectContained();
 }
 
+// An archive that unpacks to far more than it weighs is refused as it is
+// unpacked, within bounded memory, and leaves no download folder behind.
+TEST_F(HostileTheme, ArchiveBombsAreRefused) {
+  HttpServer http;
+  http.ServeBody("/bomb.zip", "application/zip",
+                 BuildZip({{"velum.yaml", "name: bomb\n"}, {"zeros", "", 0100644, 1u << 30}}));
+  // Under a memory limit smaller than the unpacked entry (the address
+  // sanitizer reserves terabytes up front: a sanitized build runs without).
+  std::string limit = "ulimit -v 1500000; ";
+#if defined(__SANITIZE_ADDRESS__)
+  limit = "";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  limit = "";
+#endif
+#endif
+  auto r = RunShell(limit + "exec env -u DEBUG HOME=" + home.path() + " " + VelumBinary() +
+                    " get " + http.Url("/bomb.zip") + " </dev/null");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(StripAnsi(r.out).find("larger than 268435456 bytes unpacked"), std::string::npos)
+      << r.out << r.err;
+  std::string downloads = home / ".cache/velum/.download";
+  EXPECT_TRUE(!fs::exists(downloads) || fs::is_empty(downloads));
+  expectContained();
+}
+
 }  // namespace
 }  // namespace velum

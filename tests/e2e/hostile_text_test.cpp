@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/fs.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
@@ -281,6 +282,11 @@ TEST_F(HostileText, WorkStaysBounded) {
        "Installing"},
       {"name: evil\n" + bomb, {}, 1, "expands to more than"},
       {"name: evil\nassets:\n  - \"" + nested + "x\"\n", {}, 1, "Sections nested deeper"},
+      // A hook is checked before anything changes: its template too.
+      {"name: evil\nrun:\n  before: \"" + nested + nested + "x\"\n",
+       {},
+       1,
+       "Sections nested deeper"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -292,6 +298,83 @@ TEST_F(HostileText, WorkStaysBounded) {
     EXPECT_NE(r.out.find(c.want), std::string::npos) << r.out.substr(0, 2000);
   }
   expectProfileUntouched();
+}
+
+// A hook's line feeds can't scroll its first line away before the question.
+TEST_F(HostileText, NewlinesCannotForgeTheConsentQuestion) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "\\n";
+  git.Commit("evil/theme", {{"velum.yaml", "name: evil\nrun:\n  before: \"rm -rf ~/x" + lines +
+                                               "echo hello\"\n"}});
+  auto r = RunVelumInTerminal({"use", "evil/theme", "--profiles", profile()}, options(),
+                              {{"Show the manifest source?", "n\r"}, {"lines shown above?", "\r"}});
+  ASSERT_FALSE(r.stalled) << r.output;
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::string out = StripAnsi(r.output);
+  EXPECT_NE(out.find("Run this command? It has 61 lines:"), std::string::npos) << out;
+  EXPECT_NE(out.find("Run all 61 lines shown above? (y/N)"), std::string::npos) << out;
+  for (const char* line :
+       {"  1 │ rm -rf ~/x", "    ┆ (59 empty lines: 2 to 60)", " 61 │ echo hello"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+}
+
+// What a theme's folders are called and what a catalog entry says are shown
+// as text: no control reaches the terminal, no "[red]" of theirs colours it.
+TEST_F(HostileText, FolderNamesAndCatalogTextAreShownNotObeyed) {
+  TempDir theme;
+  WriteTextFile(theme / "[red]x\x1b[2J/userChrome.css", "/* x */");
+  auto r =
+      RunVelum({"use", theme.path(), "--profiles", profile(), "--skip-manifest-source"}, options());
+  expectNoRawControls(r.out);
+  EXPECT_EQ(r.out.find("\x1b[31mx"), std::string::npos) << r.out;
+  EXPECT_NE(StripAnsi(r.out).find("No velum.yaml: [red]x\\e[2J/ goes into the profile's chrome"),
+            std::string::npos)
+      << r.out;
+
+  WriteTextFile(home / ".config/velum/themes/evil.yaml",
+                "name: evil\ndownload: https://example.com/x\n"
+                "description: \"\\e[2J[red]boom\\u202E\"\n");
+  auto list = RunVelum({"list"}, options());
+  EXPECT_EQ(list.status, 0) << list.out;
+  expectNoRawControls(list.out);
+  EXPECT_NE(list.out.find("\\e[2J[red]boom<U+202E>"), std::string::npos) << list.out;
+}
+
+// A FIFO where a file should be fails at once instead of waiting for a
+// writer forever.
+TEST_F(HostileText, FifosAreRefusedAtOnce) {
+  TempDir theme;
+  WriteTextFile(theme / "velum.yaml", "name: fifo\nuserChrome: userChrome.css\n");
+  ASSERT_EQ(mkfifo((theme / "userChrome.css").c_str(), 0600), 0);
+  auto r = bounded({"use", theme.path(), "--profiles", profile(), "--skip-manifest-source"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("userChrome.css is not a regular file"), std::string::npos) << r.out;
+
+  git.Commit("owner/plain", {{"velum.yaml", "name: plain\nuserChrome: userChrome.css\n"},
+                             {"userChrome.css", "/* plain */"}});
+  ASSERT_TRUE(MakeDirs(home / ".config/velum", 0700).ok());
+  ASSERT_EQ(mkfifo((home / ".config/velum/currently.yaml").c_str(), 0600), 0);
+  r = bounded({"use", "owner/plain", "--profiles", profile(), "--skip-manifest-source"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("currently.yaml is not a regular file"), std::string::npos) << r.out;
+  expectProfileUntouched();
+}
+
+// A theme without velum.yaml whose stylesheets sit two levels down has one
+// variant per folder, named by the folder.
+TEST_F(HostileText, InferredVariantsTwoLevelsDeep) {
+  TempDir theme;
+  WriteTextFile(theme / "themes/dark/userChrome.css", "/* dark */");
+  WriteTextFile(theme / "themes/light/userChrome.css", "/* light */");
+  auto r = RunVelum(
+      {"use", theme.path(), "light", "--profiles", profile(), "--skip-manifest-source"}, options());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(profile() + "/chrome/userChrome.css"), "/* light */");
+  EXPECT_NE(StripAnsi(r.out).find("one variant per folder (dark from themes/dark/, light from "
+                                  "themes/light/)"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST_F(HostileText, DoubledDirectoryLinksAreWalkedOnce) {
