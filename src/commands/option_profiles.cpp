@@ -74,7 +74,7 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
     if (theme == recorded->end()) {
       if (!quiet) {
         lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
-            profile.String());
+            profile);
       }
       continue;
     }

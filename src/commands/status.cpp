@@ -177,7 +177,7 @@ Status RunCommandStatus(const Options& options) {
 
   for (const Row& row : rows) {
     FirefoxProfile profile = FirefoxProfileFromPath(row.path);
-    lic(kBullet, 0, "Profile %s", profile.String());
+    lic(kBullet, 0, "Profile %s", profile);
     showTheme(row, 1);
     if (!row.installed) {
       lic(kBullet, 1, "[dim]Installed by an earlier velum: nothing more was recorded");
