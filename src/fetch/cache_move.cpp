@@ -51,4 +51,16 @@ Status MoveIntoCache(const std::string& from, const std::string& root,
   return {};
 }
 
+Status PlaceInCache(const std::string& from, const std::string& root,
+                    const std::string& cacheDir) {
+  if (Status st = MakeDirs(DirName(root), 0700); !st.ok()) {
+    return Errorf("while creating final cache location: %w", st.error());
+  }
+  if (Status st = MoveIntoCache(from, root, cacheDir); !st.ok()) {
+    return Errorf("while moving from temporary downloads %q to final cache location %q: %w", from,
+                  root, st.error());
+  }
+  return {};
+}
+
 }  // namespace velum

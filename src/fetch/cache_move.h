@@ -15,4 +15,8 @@ namespace velum {
 // moved in, the old one is put back and the error is returned.
 Status MoveIntoCache(const std::string& from, const std::string& root, const std::string& cacheDir);
 
+// MoveIntoCache after making the root's parent folders, with the errors a
+// download reports.
+Status PlaceInCache(const std::string& from, const std::string& root, const std::string& cacheDir);
+
 }  // namespace velum

@@ -297,13 +297,7 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     (void)WriteCloneRecord(tempDir, address, *refs);
   }
 
-  if (Status st = MakeDirs(DirName(result.DownloadedTo), 0700); !st.ok()) {
-    return Errorf("while creating final cache location: %w", st.error());
-  }
-  if (Status st = MoveIntoCache(tempDir, result.DownloadedTo, cacheDir); !st.ok()) {
-    return Errorf("while moving from temporary downloads %q to final cache location %q: %w",
-                  tempDir, result.DownloadedTo, st.error());
-  }
+  if (Status st = PlaceInCache(tempDir, result.DownloadedTo, cacheDir); !st.ok()) return st.error();
   return result;
 }
 
