@@ -169,14 +169,26 @@ std::vector<PrefCall> PrefCalls(std::string_view text) {
 }
 
 std::string QuotePrefName(std::string_view name) {
+  // A raw line break or other control character inside the string would make
+  // the rest of prefs.js unreadable to Firefox: each is written as an escape.
   std::string out = "\"";
   for (char c : name) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
       out += "\\n";
-      continue;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      const char* hex = "0123456789abcdef";
+      unsigned char byte = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
     }
-    out += c;
   }
   return out + "\"";
 }

@@ -47,5 +47,15 @@ TEST(QuotePrefName, EscapesQuotesAndBackslashes) {
   EXPECT_EQ(calls[0].name, "a\"b\\c");
 }
 
+// A name with line breaks or other control characters stays on its line and
+// reads back the same.
+TEST(QuotePrefName, ControlCharactersBecomeEscapes) {
+  const std::string name = "a\rb\nc\x1b[31m\x7f";
+  EXPECT_EQ(QuotePrefName(name), "\"a\\rb\\nc\\x1b[31m\\x7f\"");
+  auto calls = PrefCalls("user_pref(" + QuotePrefName(name) + ", 1);");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, name);
+}
+
 }  // namespace
 }  // namespace velum
