@@ -73,6 +73,28 @@ TEST(EditPrefs, FirefoxsOwnPrefsJs) {
             EditPrefs(prefs, {{"browser.uiCustomization.state", std::nullopt}}));
 }
 
+// The prefs.js of a profile that Firefox 153.9 ESR itself wrote: every call
+// is read, and a change touches only the lines of the preferences changed.
+TEST(EditPrefs, APrefsJsWrittenByFirefox) {
+  const std::string prefs = ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js");
+  ASSERT_FALSE(prefs.empty());
+  EXPECT_EQ(UserPrefValues(prefs).size(), 100u);
+  std::string edited = EditPrefs(prefs, {{"browser.startup.page", "3"},
+                                         {"extensions.webextensions.uuids", std::nullopt},
+                                         {"toolkit.legacyUserProfileCustomizations.stylesheets",
+                                          "true"}});
+  std::vector<std::string> want;
+  for (const std::string& line : Split(prefs, "\n")) {
+    if (line.starts_with("user_pref(\"extensions.webextensions.uuids\"")) continue;
+    want.push_back(line == "user_pref(\"browser.startup.page\", 0);"
+                       ? "user_pref(\"browser.startup.page\", 3);"
+                       : line);
+  }
+  want.back() = "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);";
+  want.push_back("");
+  EXPECT_EQ(Split(edited, "\n"), want);
+}
+
 constexpr const char* kPrefs =
     "// Mozilla User Preferences\r\n"
     "\n"

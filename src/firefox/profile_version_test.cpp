@@ -93,5 +93,17 @@ TEST(FirefoxVersionOf, FallsBackToCompatibilityIniThenLastAppVersion) {
   }
 }
 
+// A profile that Firefox 153.9 ESR made and ran only under automation: its
+// milestone preference says "ignore", and the version comes from
+// extensions.lastAppVersion.
+TEST(FirefoxVersionOf, AProfileFirefoxRanHeadless) {
+  TempDir dir;
+  std::string path = dir / "abcd1234.default";
+  WriteTextFile(path + "/prefs.js", testing::ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js"));
+  ProfileVersion v = FirefoxVersionOf(FirefoxProfileFromPath(path));
+  ASSERT_FALSE(v.error) << v.error->text();
+  EXPECT_EQ(v.version.String(), "153.9");
+}
+
 }  // namespace
 }  // namespace velum
