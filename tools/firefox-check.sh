@@ -238,12 +238,14 @@ default_variant() {
   sed -n 's/^default variant: *"\{0,1\}\([^"]*\)"\{0,1\} *$/\1/p' "$1" | head -n 1
 }
 
-# option_of NAME: the theme option (NAME=VALUE) that the check sets for a
+# option_of NAME: the theme options (NAME=VALUE ...) that the check sets for a
 # theme with options, to see Firefox draw the theme differently.
 option_of() {
   case $1 in
     lepton) echo userChrome.hidden.tabbar=on ;;     # no tab bar above the toolbar
-    ff-ultima) echo ultima.navbar.position=bottom ;; # the toolbar at the bottom
+    # The navigation bar at the bottom; FF-ULTIMA moves it only when it
+    # floats (or hides itself).
+    ff-ultima) echo ultima.navbar.position=bottom ultima.navbar.float=on ;;
   esac
 }
 
@@ -329,7 +331,8 @@ for entry in "${entries[@]}"; do
       setting=$(option_of "$name")
       if [ -n "$setting" ] && [ "$drawn" = yes ]; then
         option_png="$dir/option.png" option_drawn=no
-        if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" set "$setting" -a \
+        # shellcheck disable=SC2086  # $setting is several NAME=VALUE words
+        if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" set $setting -a \
           --profiles-dir "$dir/profiles" </dev/null >"$dir/velum-set.log" 2>&1 &&
           screenshot "$profile" "$option_png"; then
           diff=$(differing_pixels "$png" "$option_png")
