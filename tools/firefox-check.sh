@@ -387,7 +387,7 @@ check_without_git() {
   [[ $entry == *:* ]] && variant=${entry#*:}
   manifest="catalog/$name.yaml"
   address=$(sed -n 's/^download: *//p' "$manifest" 2>/dev/null | head -n 1)
-  [ -n "$variant" ] || variant=$(first_variant "$manifest")
+  [ -n "$variant" ] || variant=$(default_variant "$manifest")
   dir="$WORK/without-git/$name${variant:+-$variant}"
   home="$dir/home"
   profile="$dir/profiles/velumchk.default"
