@@ -12,7 +12,8 @@
 # of an untouched profile), for a theme with options (Lepton, FF-ULTIMA)
 # whether one option set with `velum set` made Firefox draw the theme
 # differently, whether `velum restore` then put the theme's preferences in
-# prefs.js and the stock look back, and the screenshot's path.
+# prefs.js and the stock look back ("prefs" when the preferences are back but
+# Firefox itself rearranged its toolbar meanwhile), and the screenshot's path.
 #
 # Environment:
 #   VELUM          the velum binary (default: build/velum)
@@ -288,6 +289,23 @@ restored_prefs() {
   done < <(sed -n 's/^[[:space:]]*user_pref("\([^"]*\)".*/\1/p' "$profile/user.js.bak")
 }
 
+# firefox_rearranged PROFILE BEFORE: whether Firefox itself changed its
+# toolbar layout or sidebar while the theme was in (a theme that turns on
+# vertical tabs makes Firefox move its buttons and turn on the new sidebar).
+# Those preferences are Firefox's own, not the theme's: restore leaves them,
+# so the look differs from the stock one although every preference the
+# theme set is back (the check above). Such a theme counts as restored, and
+# its row says "prefs".
+firefox_rearranged() {
+  local profile=$1 before=$2 name
+  for name in browser.uiCustomization.state sidebar.revamp; do
+    grep -qF "user_pref(\"$name\"," "$profile/user.js.bak" && continue
+    [ "$(grep -F "user_pref(\"$name\"," "$profile/prefs.js")" = \
+      "$(grep -F "user_pref(\"$name\"," "$before")" ] || return 0
+  done
+  return 1
+}
+
 failed=0
 printf '%-24s %-18s %-9s %-8s %-8s %s\n' theme variant installed drawn restored screenshot
 for entry in "${entries[@]}"; do
@@ -350,11 +368,15 @@ for entry in "${entries[@]}"; do
         restored_prefs "$profile" "$dir/prefs.before-velum.js" &&
         screenshot "$profile" "$dir/restored.png"; then
         diff=$(differing_pixels "$WORK/stock.png" "$dir/restored.png")
-        [ "${diff:-0}" -le "$THRESHOLD" ] && restored=yes
+        if [ "${diff:-0}" -le "$THRESHOLD" ]; then
+          restored=yes
+        elif firefox_rearranged "$profile" "$dir/prefs.before-velum.js"; then
+          restored=prefs
+        fi
       fi
     fi
   fi
-  [ "$installed" = yes ] && [ "$drawn" = yes ] && [ "$restored" = yes ] || failed=1
+  [ "$installed" = yes ] && [ "$drawn" = yes ] && [ "$restored" != no ] || failed=1
   printf '%-24s %-18s %-9s %-8s %-8s %s\n' "$name" "${variant:--}" "$installed" "$drawn" \
     "$restored" "$([ -s "$png" ] && echo "$png" || echo "(see $dir/velum.log)")"
   [ -z "$option_line" ] || printf '%s\n' "$option_line"
