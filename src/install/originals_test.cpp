@@ -13,22 +13,6 @@ namespace {
 using namespace velum::testing;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> snapshot(const std::string& root) {
-  std::map<std::string, std::string> out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) {
-      out[rel] = "link:" + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      out[rel + "/"] = "";
-    } else {
-      out[rel] = ReadTextFile(it->path().string());
-    }
-  }
-  return out;
-}
-
 // What an installation does to the profile's entries: the theme's chrome
 // and user.js come in, the old ones become the backups.
 void installTheme(const std::string& p, const std::string& name) {
@@ -68,7 +52,7 @@ TEST(KeptOriginals, KeptAsOneUnitAndPutBackExactly) {
       WriteTextFile(p + "/chrome.bak/userChrome.css", "my older");
       WriteTextFile(p + "/user.js.bak", "// my older");
     }
-    auto before = snapshot(p);
+    auto before = SnapshotTree(p);
 
     auto kept = KeepOriginals(p);
     ASSERT_TRUE(kept.ok()) << c.name << ": " << kept.error().text();
@@ -83,7 +67,7 @@ TEST(KeptOriginals, KeptAsOneUnitAndPutBackExactly) {
     EXPECT_FALSE(again->made) << c.name;
 
     ASSERT_TRUE(restore(p).ok()) << c.name;
-    auto after = snapshot(p);
+    auto after = SnapshotTree(p);
     for (const auto& [rel, content] : before)
       EXPECT_EQ(after[rel], content) << c.name << " " << rel;
     // The last theme is the backup where the user had none.
@@ -100,7 +84,7 @@ TEST(KeptOriginals, KeptAsOneUnitAndPutBackExactly) {
 
     // Once the originals are back, putting back again changes nothing.
     ASSERT_TRUE(restore(p).ok()) << c.name;
-    EXPECT_EQ(snapshot(p), after) << c.name;
+    EXPECT_EQ(SnapshotTree(p), after) << c.name;
   }
 }
 
@@ -109,9 +93,9 @@ TEST(KeptOriginals, NothingKeptLeavesTheProfileAsItIs) {
   std::string p = dir / "abcd1234.default";
   WriteTextFile(p + "/chrome/userChrome.css", "mine");
   WriteTextFile(p + "/user.js", "// mine");
-  auto before = snapshot(p);
+  auto before = SnapshotTree(p);
   ASSERT_TRUE(restore(p).ok());
-  EXPECT_EQ(snapshot(p), before);
+  EXPECT_EQ(SnapshotTree(p), before);
 }
 
 // A putting back stopped after any of its steps is finished by the next

@@ -14,22 +14,6 @@ namespace {
 using namespace velum::testing;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> snapshot(const std::string& root) {
-  std::map<std::string, std::string> out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) {
-      out[rel] = "link:" + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      out[rel + "/"] = "";
-    } else {
-      out[rel] = ReadTextFile(it->path().string());
-    }
-  }
-  return out;
-}
-
 // A profile with chrome, chrome.bak, user.js and user.js.bak, and a staged
 // installation of a new chrome folder and user.js.
 struct Fixture {
@@ -58,7 +42,7 @@ TEST(ProfileSwap, RollingBackAtAnyStepRestoresTheProfile) {
   for (bool withOld : {true, false}) {
     for (Step step : {Nothing, ChromeOut, HookMadeChrome, AllIn}) {
       Fixture f(withOld);
-      auto before = snapshot(f.profile);
+      auto before = SnapshotTree(f.profile);
       before.erase(fs::relative(f.swap.staged.folder, f.profile).string() + "/");
       for (auto it = before.begin(); it != before.end();) {
         it = it->first.starts_with(".velum-tmp-") ? before.erase(it) : std::next(it);
@@ -76,7 +60,7 @@ TEST(ProfileSwap, RollingBackAtAnyStepRestoresTheProfile) {
         ASSERT_TRUE(MoveNewIn(f.swap).ok());
       }
       ASSERT_TRUE(RollBack(f.swap).ok());
-      EXPECT_EQ(snapshot(f.profile), before) << "old " << withOld << ", step " << step;
+      EXPECT_EQ(SnapshotTree(f.profile), before) << "old " << withOld << ", step " << step;
     }
   }
 }
@@ -86,7 +70,7 @@ TEST(ProfileSwap, CommittingKeepsOneBackupGeneration) {
   ASSERT_TRUE(MoveOldChromeOut(f.swap).ok());
   ASSERT_TRUE(MoveNewIn(f.swap).ok());
   ASSERT_TRUE(Commit(f.swap).ok());
-  EXPECT_EQ(snapshot(f.profile), (std::map<std::string, std::string>{
+  EXPECT_EQ(SnapshotTree(f.profile), (std::map<std::string, std::string>{
                                      {"chrome/", ""},
                                      {"chrome/userChrome.css", "new"},
                                      {"chrome.bak/", ""},

@@ -120,27 +120,10 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), newRegistry);
 }
 
-// Every entry below a folder with its content, leaving out the temporary
-// entries a killed run leaves (they are removed after an hour).
+// Every entry below a profile, leaving out the temporary entries a killed
+// run leaves (they are removed after an hour).
 std::map<std::string, std::string> profileSnapshot(const std::string& root) {
-  std::map<std::string, std::string> out;
-  if (!fs::exists(root)) return out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
-    if (rel.starts_with(".velum-tmp-")) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (it->is_symlink()) {
-      out[rel] = "link:" + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      out[rel + "/"] = "";
-    } else {
-      out[rel] = ReadTextFile(it->path().string());
-    }
-  }
-  return out;
+  return SnapshotTree(root, ".velum-tmp-");
 }
 
 std::string describe(const std::map<std::string, std::string>& tree) {

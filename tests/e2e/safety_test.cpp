@@ -25,25 +25,6 @@ namespace {
 using namespace velum::testing;
 namespace fs = std::filesystem;
 
-// Every entry below a folder, with its content (files), its target (links)
-// or nothing (folders): two equal snapshots mean byte for byte the same tree.
-std::map<std::string, std::string> snapshot(const std::string& root) {
-  std::map<std::string, std::string> out;
-  if (!fs::exists(root)) return out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) {
-      out[rel] = "link:" + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      out[rel + "/"] = "";
-    } else {
-      out[rel] = ReadTextFile(it->path().string());
-    }
-  }
-  return out;
-}
-
 const std::string kOwnChrome = "/* the user's own */";
 const std::string kOwnUserJS = "// the user's own prefs\n";
 
@@ -82,12 +63,12 @@ TEST_F(SafetyTest, TwoFailedRunsChangeNothing) {
   git.Commit("o/noasset", {{"velum.yaml", "name: noasset\nuserChrome: c.css\nassets:\n  - x/*\n"},
                            {"c.css", "c"}});
   std::string p = ownProfile("abcd1234.default");
-  auto before = snapshot(p);
+  auto before = SnapshotTree(p);
   for (int i = 0; i < 2; ++i) {
     auto r = RunVelum({"use", "o/noasset", "--profiles", p}, run());
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(StripAnsi(r.out).find("matches no files"), std::string::npos) << r.out;
-    EXPECT_EQ(snapshot(p), before) << "after failed run " << i + 1;
+    EXPECT_EQ(SnapshotTree(p), before) << "after failed run " << i + 1;
   }
 }
 
@@ -120,21 +101,21 @@ TEST_F(SafetyTest, ChecksComeBeforeAnyChange) {
     // Without prefs.js, times.json tells that the folder is a profile.
     WriteTextFile(second + (c.secondWithoutPrefs ? "/times.json" : "/prefs.js"), "");
     WriteTextFile(second + "/user.js", kOwnUserJS);
-    auto before = snapshot(folder.path());
+    auto before = SnapshotTree(folder.path());
     std::string oldRegistry = "other.profile: o/x\n";
     WriteTextFile(home / ".config/velum/currently.yaml", oldRegistry);
 
     auto r = RunVelum({"use", repo, "--profiles", first + "," + second}, run());
     EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
     EXPECT_NE(StripAnsi(r.out).find(c.error), std::string::npos) << c.name << "\n" << r.out;
-    EXPECT_EQ(snapshot(folder.path()), before) << c.name;
+    EXPECT_EQ(SnapshotTree(folder.path()), before) << c.name;
     EXPECT_EQ(registry(), oldRegistry) << c.name;
   }
 }
 
 TEST_F(SafetyTest, OriginalsAreKeptOnceAndRestored) {
   std::string p = ownProfile("abcd1234.default");
-  auto before = snapshot(p);
+  auto before = SnapshotTree(p);
   ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
   EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome/userChrome.css"), kOwnChrome);
   EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js"), kOwnUserJS);
@@ -146,7 +127,7 @@ TEST_F(SafetyTest, OriginalsAreKeptOnceAndRestored) {
   // The second installation did not touch the kept originals.
   EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome/userChrome.css"), kOwnChrome);
   EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js"), kOwnUserJS);
-  for (const auto& [rel, content] : snapshot(p)) {
+  for (const auto& [rel, content] : SnapshotTree(p)) {
     EXPECT_FALSE(rel.starts_with(".velum-tmp-")) << rel;
   }
 
@@ -159,7 +140,7 @@ TEST_F(SafetyTest, OriginalsAreKeptOnceAndRestored) {
   // velum's last theme is the backup now.
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* b */");
   EXPECT_EQ(registry(), "");
-  auto after = snapshot(p);
+  auto after = SnapshotTree(p);
   for (const auto& [rel, content] : before) EXPECT_EQ(after[rel], content) << rel;
 
   // A second restore finds nothing to do.
@@ -216,14 +197,14 @@ TEST_F(SafetyTest, TheUsersOwnBackupsAreKeptAndPutBack) {
   std::string p = ownProfile("abcd1234.default");
   WriteTextFile(p + "/chrome.bak/userChrome.css", "/* my older chrome */");
   WriteTextFile(p + "/user.js.bak", "// my older prefs\n");
-  auto before = snapshot(p);
+  auto before = SnapshotTree(p);
   ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", p}, run()).status, 0);
   ASSERT_EQ(RunVelum({"use", "o/b", "--profiles", p}, run()).status, 0);
   EXPECT_EQ(ReadTextFile(p + "/before-velum/chrome.bak/userChrome.css"), "/* my older chrome */");
   EXPECT_EQ(ReadTextFile(p + "/before-velum/user.js.bak"), "// my older prefs\n");
   auto r = RunVelum({"restore", "--profiles", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(snapshot(p), before);
+  EXPECT_EQ(SnapshotTree(p), before);
 }
 
 // Only velum's own temporary names are swept, and only in a profile that
@@ -256,13 +237,13 @@ TEST_F(SafetyTest, LeftoversAreSweptOnlyWhereARunChangesTheProfile) {
 TEST_F(SafetyTest, RestoreWithNothingKeptMovesNothingAside) {
   std::string p = ownProfile("abcd1234.default");
   WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: o/a\n");
-  auto before = snapshot(p);
+  auto before = SnapshotTree(p);
   auto r = RunVelum({"restore", "--profiles", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(StripAnsi(r.out).find("Nothing of profile abcd1234.default's own was kept"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(snapshot(p), before);
+  EXPECT_EQ(SnapshotTree(p), before);
   EXPECT_EQ(registry(), "");
 }
 
@@ -304,14 +285,14 @@ TEST_F(SafetyTest, InterruptedRunsPutTheProfileBack) {
   };
   const std::vector<std::string> args = {"use", "o/big", "--profiles", p};
   reset();
-  auto before = snapshot(p);
+  auto before = SnapshotTree(p);
   // The first run fills the cache; the second, timed, is what the
   // interrupted runs repeat.
   ASSERT_EQ(waitFor(startVelum(args, run())), 0);
   reset();
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(waitFor(startVelum(args, run())), 0);
-  auto installed = snapshot(p);
+  auto installed = SnapshotTree(p);
   const std::string installedRegistry = registry();
   long whole = std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now() - start)
@@ -332,10 +313,10 @@ TEST_F(SafetyTest, InterruptedRunsPutTheProfileBack) {
     // Stopped before the theme was recorded: the profile is as it was.
     // Stopped after (showing the message, say): the installation is whole.
     if (registry() == oldRegistry) {
-      EXPECT_EQ(snapshot(p), before) << "signal " << signal << " at step " << i;
+      EXPECT_EQ(SnapshotTree(p), before) << "signal " << signal << " at step " << i;
     } else {
       EXPECT_EQ(registry(), installedRegistry) << "at step " << i;
-      EXPECT_EQ(snapshot(p), installed) << "signal " << signal << " at step " << i;
+      EXPECT_EQ(SnapshotTree(p), installed) << "signal " << signal << " at step " << i;
     }
   }
   EXPECT_GT(stopped, 0);
@@ -387,7 +368,7 @@ TEST_F(SafetyTest, CacheClearWaitsForAnInstall) {
   std::string p = ownProfile("abcd1234.default");
   pid_t use = startVelum({"use", "o/huge", "--profiles", p}, run());
   // Clear the cache while the theme is being copied into the profile.
-  for (int i = 0; i < 4000 && snapshot(p).size() < 8; ++i) usleep(1000);
+  for (int i = 0; i < 4000 && SnapshotTree(p).size() < 8; ++i) usleep(1000);
   auto clear = RunVelum({"cache", "clear"}, run());
   EXPECT_EQ(clear.status, 0) << clear.out;
   ASSERT_EQ(waitFor(use), 0);
@@ -431,13 +412,13 @@ TEST_F(SafetyTest, CtrlCAtAPromptStopsWithNothingChanged) {
   std::string p = ownProfile("abcd1234.default");
   const std::string oldRegistry = "other.profile: o/x\n";
   WriteTextFile(home / ".config/velum/currently.yaml", oldRegistry);
-  auto before = snapshot(profiles.path());
+  auto before = SnapshotTree(profiles.path());
   for (const Case& c : cases) {
     auto r =
         RunVelumInTerminal({"use", "o/asking", "--profiles-dir", profiles.path()}, run(), c.steps);
     EXPECT_FALSE(r.stalled) << c.name << "\n" << r.output;
     EXPECT_EQ(r.status, 130) << c.name << "\n" << r.output;
-    EXPECT_EQ(snapshot(profiles.path()), before) << c.name;
+    EXPECT_EQ(SnapshotTree(profiles.path()), before) << c.name;
     EXPECT_EQ(registry(), oldRegistry) << c.name;
   }
 }

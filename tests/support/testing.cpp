@@ -50,6 +50,29 @@ std::string ReadTextFile(const std::string& path) {
   return ss.str();
 }
 
+std::map<std::string, std::string> SnapshotTree(const std::string& root,
+                                                const std::string& skipPrefix) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  if (!fs::exists(root)) return out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (!skipPrefix.empty() && rel.starts_with(skipPrefix)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_symlink()) {
+      out[rel] = "link:" + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      out[rel + "/"] = "";
+    } else {
+      out[rel] = ReadTextFile(it->path().string());
+    }
+  }
+  return out;
+}
+
 bool PathExists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;

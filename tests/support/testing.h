@@ -28,6 +28,13 @@ void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 bool PathExists(const std::string& path);
 
+// Every entry below `root` with its content ("PATH/" for a folder, "link:TARGET"
+// for a symbolic link), for comparing a folder before and after; entries
+// whose paths below `root` begin with `skipPrefix` (when given) are left out with what
+// they hold. A missing root gives nothing.
+std::map<std::string, std::string> SnapshotTree(const std::string& root,
+                                                const std::string& skipPrefix = "");
+
 // Sets an environment variable for the lifetime of the value (restoring the
 // previous value afterwards).
 class ScopedEnv {
