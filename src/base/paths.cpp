@@ -8,28 +8,118 @@ namespace velum {
 
 namespace {
 
-bool isSep(char c) {
-  return c == kPathSeparator || c == '/';
+char separatorOf(PathStyle style) {
+  return style == PathStyle::Windows ? '\\' : '/';
+}
+
+bool isSep(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::Windows && c == '\\');
+}
+
+bool isDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Where a path's root ends, the root written the one way (drive letters in
+// upper case, native separators) and whether it makes the path absolute.
+struct Root {
+  size_t length = 0;
+  std::string text;
+  bool absolute = false;
+};
+
+// The element of `path` that starts at `at`, and the index just past it and
+// the separator after it.
+std::string_view elementAt(std::string_view path, size_t at, PathStyle style, size_t& next) {
+  size_t end = at;
+  while (end < path.size() && !isSep(path[end], style)) ++end;
+  next = end < path.size() ? end + 1 : end;
+  return path.substr(at, end - at);
+}
+
+Root windowsRoot(std::string_view p) {
+  constexpr PathStyle kWin = PathStyle::Windows;
+  auto sep = [](char c) { return isSep(c, kWin); };
+  std::string prefix;
+  size_t at = 0;
+  // \\?\ and \\.\ name the object without further interpretation.
+  if (p.size() >= 4 && sep(p[0]) && sep(p[1]) && (p[2] == '?' || p[2] == '.') && sep(p[3])) {
+    prefix = std::string("\\\\") + p[2] + "\\";
+    at = 4;
+    size_t next = 0;
+    std::string_view first = elementAt(p, at, kWin, next);
+    if (first.size() == 3 && upper(first[0]) == 'U' && upper(first[1]) == 'N' &&
+        upper(first[2]) == 'C') {
+      std::string text = prefix + "UNC\\";
+      size_t after = 0;
+      std::string_view server = elementAt(p, next, kWin, after);
+      size_t end = 0;
+      std::string_view share = elementAt(p, after, kWin, end);
+      text += std::string(server) + "\\" + std::string(share) + "\\";
+      return {end, text, true};
+    }
+    if (first.size() == 2 && isDriveLetter(first[0]) && first[1] == ':') {
+      return {next, prefix + upper(first[0]) + ":\\", true};
+    }
+    return {next, prefix + std::string(first) + "\\", true};
+  }
+  if (p.size() >= 2 && sep(p[0]) && sep(p[1])) {  // \\server\share
+    size_t after = 0;
+    std::string_view server = elementAt(p, 2, kWin, after);
+    size_t end = 0;
+    std::string_view share = elementAt(p, after, kWin, end);
+    std::string text = "\\\\" + std::string(server) + "\\";
+    if (!share.empty()) text += std::string(share) + "\\";
+    return {end, text, true};
+  }
+  if (p.size() >= 2 && isDriveLetter(p[0]) && p[1] == ':') {
+    std::string drive = std::string(1, upper(p[0])) + ":";
+    if (p.size() >= 3 && sep(p[2])) return {3, drive + "\\", true};
+    return {2, drive, false};  // C:x is relative to the drive's own working folder
+  }
+  if (!p.empty() && sep(p[0])) return {1, "\\", true};
+  return {};
+}
+
+Root rootOf(std::string_view path, PathStyle style) {
+  if (style == PathStyle::Windows) return windowsRoot(path);
+  if (!path.empty() && path[0] == '/') return {1, "/", true};
+  return {};
+}
+
+std::vector<std::string> elementsOf(const std::string& cleaned, PathStyle style) {
+  std::vector<std::string> parts;
+  Root root = rootOf(cleaned, style);
+  std::string_view rest = std::string_view(cleaned).substr(root.length);
+  if (rest.empty() || rest == ".") return parts;
+  for (auto& e : Split(std::string(rest), std::string(1, separatorOf(style)))) {
+    if (!e.empty()) parts.push_back(e);
+  }
+  return parts;
 }
 
 }  // namespace
 
-std::string CleanPath(std::string_view path) {
+std::string CleanPath(std::string_view path, PathStyle style) {
   if (path.empty()) return ".";
-  bool rooted = isSep(path[0]);
+  Root root = rootOf(path, style);
   std::vector<std::string_view> out;
-  size_t dotdots = 0;  // leading ".." elements of a relative path
-  size_t i = 0;
+  size_t dotdots = 0;  // leading ".." elements of a path without a root
+  size_t i = root.length;
   while (i < path.size()) {
-    while (i < path.size() && isSep(path[i])) ++i;
+    while (i < path.size() && isSep(path[i], style)) ++i;
     size_t start = i;
-    while (i < path.size() && !isSep(path[i])) ++i;
+    while (i < path.size() && !isSep(path[i], style)) ++i;
     std::string_view elem = path.substr(start, i - start);
     if (elem.empty() || elem == ".") continue;
     if (elem == "..") {
       if (out.size() > dotdots) {
         out.pop_back();
-      } else if (!rooted) {
+      } else if (root.text.empty()) {
         out.push_back(elem);
         ++dotdots;
       }
@@ -37,14 +127,17 @@ std::string CleanPath(std::string_view path) {
     }
     out.push_back(elem);
   }
-  std::string result;
-  if (rooted) result += kPathSeparator;
+  std::string result = root.text;
   for (size_t k = 0; k < out.size(); ++k) {
-    if (k) result += kPathSeparator;
+    if (k) result += separatorOf(style);
     result += out[k];
   }
   if (result.empty()) return ".";
   return result;
+}
+
+std::string CleanPath(std::string_view path) {
+  return CleanPath(path, NativePathStyle());
 }
 
 std::string JoinPath(std::initializer_list<std::string_view> parts) {
@@ -52,7 +145,7 @@ std::string JoinPath(std::initializer_list<std::string_view> parts) {
   bool any = false;
   for (auto p : parts) {
     if (p.empty()) continue;
-    if (any) joined += kPathSeparator;
+    if (any) joined += PathSeparator();
     joined += p;
     any = true;
   }
@@ -60,39 +153,47 @@ std::string JoinPath(std::initializer_list<std::string_view> parts) {
   return CleanPath(joined);
 }
 
-std::string BaseName(std::string_view path) {
+std::string BaseName(std::string_view path, PathStyle style) {
   if (path.empty()) return ".";
-  while (!path.empty() && isSep(path.back())) path.remove_suffix(1);
-  if (path.empty()) return std::string(1, kPathSeparator);
+  while (!path.empty() && isSep(path.back(), style)) path.remove_suffix(1);
+  if (path.empty()) return std::string(1, separatorOf(style));
   size_t at = path.size();
-  while (at > 0 && !isSep(path[at - 1])) --at;
+  while (at > 0 && !isSep(path[at - 1], style)) --at;
   return std::string(path.substr(at));
 }
 
-std::string DirName(std::string_view path) {
+std::string BaseName(std::string_view path) {
+  return BaseName(path, NativePathStyle());
+}
+
+std::string DirName(std::string_view path, PathStyle style) {
   size_t at = path.size();
-  while (at > 0 && !isSep(path[at - 1])) --at;
-  return CleanPath(path.substr(0, at));
+  while (at > 0 && !isSep(path[at - 1], style)) --at;
+  size_t rootLength = rootOf(path, style).length;
+  if (at < rootLength) at = rootLength;
+  return CleanPath(path.substr(0, at), style);
+}
+
+std::string DirName(std::string_view path) {
+  return DirName(path, NativePathStyle());
+}
+
+bool IsAbsolutePath(std::string_view path, PathStyle style) {
+  return rootOf(path, style).absolute;
 }
 
 bool IsAbsolutePath(std::string_view path) {
-  return !path.empty() && isSep(path[0]);
+  return IsAbsolutePath(path, NativePathStyle());
 }
 
-std::optional<std::string> RelativePath(std::string_view base, std::string_view target) {
-  std::string b = CleanPath(base);
-  std::string t = CleanPath(target);
-  if (IsAbsolutePath(b) != IsAbsolutePath(t)) return std::nullopt;
+std::optional<std::string> RelativePath(std::string_view base, std::string_view target,
+                                        PathStyle style) {
+  std::string b = CleanPath(base, style);
+  std::string t = CleanPath(target, style);
+  if (rootOf(b, style).text != rootOf(t, style).text) return std::nullopt;
   if (b == t) return ".";
-  std::string sep(1, kPathSeparator);
-  auto split = [&](const std::string& p) {
-    std::vector<std::string> parts;
-    if (p == "." || p == sep) return parts;
-    for (auto& e : Split(IsAbsolutePath(p) ? p.substr(1) : p, sep)) parts.push_back(e);
-    return parts;
-  };
-  auto bp = split(b);
-  auto tp = split(t);
+  auto bp = elementsOf(b, style);
+  auto tp = elementsOf(t, style);
   size_t common = 0;
   while (common < bp.size() && common < tp.size() && bp[common] == tp[common]) ++common;
   for (size_t k = common; k < bp.size(); ++k) {
@@ -102,17 +203,28 @@ std::optional<std::string> RelativePath(std::string_view base, std::string_view 
   for (size_t k = common; k < bp.size(); ++k) rel.emplace_back("..");
   for (size_t k = common; k < tp.size(); ++k) rel.push_back(tp[k]);
   if (rel.empty()) return ".";
-  return Join(rel, sep);
+  return Join(rel, std::string(1, separatorOf(style)));
+}
+
+std::optional<std::string> RelativePath(std::string_view base, std::string_view target) {
+  return RelativePath(base, target, NativePathStyle());
+}
+
+bool IsInsidePath(std::string_view path, std::string_view root, PathStyle style) {
+  std::string p = CleanPath(path, style);
+  std::string r = CleanPath(root, style);
+  if (p == r) return true;
+  Root pathRoot = rootOf(p, style);
+  Root rootRoot = rootOf(r, style);
+  if (pathRoot.text != rootRoot.text) return false;
+  if (!rootRoot.text.empty() && r == rootRoot.text) return true;  // everything on that root
+  if (r == ".") return p != ".." && !p.starts_with(std::string("..") + separatorOf(style));
+  return p.size() > r.size() && p.compare(0, r.size(), r) == 0 &&
+         p[r.size()] == separatorOf(style);
 }
 
 bool IsInsidePath(std::string_view path, std::string_view root) {
-  std::string p = CleanPath(path);
-  std::string r = CleanPath(root);
-  if (p == r) return true;
-  if (r == std::string(1, kPathSeparator)) return IsAbsolutePath(p);
-  if (r == ".")
-    return !IsAbsolutePath(p) && p != ".." && !p.starts_with(std::string("..") + kPathSeparator);
-  return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == kPathSeparator;
+  return IsInsidePath(path, root, NativePathStyle());
 }
 
 }  // namespace velum

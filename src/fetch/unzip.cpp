@@ -21,8 +21,8 @@ std::string zipErrorText(const ZipApi& z, zip_error_t* error) {
 
 // An absolute name or one with a ".." element.
 bool climbs(const std::string& name) {
-  std::string slashed = ReplaceAll(name, std::string(1, kPathSeparator), "/");
-  if (slashed.starts_with("/")) return true;
+  std::string slashed = ReplaceAll(name, std::string(1, PathSeparator()), "/");
+  if (slashed.starts_with("/") || IsAbsolutePath(name)) return true;
   for (const std::string& part : Split(slashed, "/")) {
     if (part == "..") return true;
   }
@@ -103,7 +103,7 @@ Result<std::vector<std::string>> unzipInto(const std::string& archive,
     return Errorf("open %s: %s", archive, text);
   }
 
-  std::string root = CleanPath(destination) + kPathSeparator;
+  std::string root = CleanPath(destination) + PathSeparator();
   std::vector<std::string> paths;
   zip_int64_t count = z.get_num_entries(zip.get(), 0);
   if (count > 0 && static_cast<zip_uint64_t>(count) > limits.entries) {

@@ -224,8 +224,8 @@ std::string quoted(const std::string& text) {
 
 std::string NameFromAddress(const std::string& address) {
   std::string text = address;
-  while (text.size() > 1 && (text.back() == '/' || text.back() == kPathSeparator)) text.pop_back();
-  size_t slash = text.find_last_of(std::string("/:") + kPathSeparator);
+  while (text.size() > 1 && (text.back() == '/' || text.back() == PathSeparator())) text.pop_back();
+  size_t slash = text.find_last_of(std::string("/:") + PathSeparator());
   std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
   if (name.ends_with(".git") && name.size() > 4) name.resize(name.size() - 4);
   return name;
