@@ -1,9 +1,5 @@
 #include "platform/foreground.h"
 
-#ifdef _WIN32
-#error "velum: the Windows side of this file is not written yet (POSIX only)"
-#endif
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

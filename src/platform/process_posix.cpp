@@ -1,9 +1,5 @@
 #include "platform/process.h"
 
-#ifdef _WIN32
-#error "velum: the Windows side of this file is not written yet (POSIX only)"
-#endif
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -58,12 +54,6 @@ std::optional<std::string> FindProgram(const std::string& name) {
     if (isExecutableFile(candidate)) return candidate;
   }
   return std::nullopt;
-}
-
-std::string CommandLineText(const std::string& path, const std::vector<std::string>& args) {
-  std::string out = path;
-  for (const auto& a : args) out += " " + a;
-  return out;
 }
 
 namespace {
