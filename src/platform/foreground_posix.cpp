@@ -8,11 +8,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/fs.h"
+#include "platform/fs.h"  // SystemReason
 #include "platform/signals.h"
 
 extern char** environ;
@@ -28,16 +26,6 @@ std::string signalName(int signal) {
   std::string name = strsignal(signal);
   if (!name.empty()) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
   return name;
-}
-
-// The folder RemoveAtExit names; empty when none.
-std::string& folderToRemove() {
-  static std::string* path = new std::string();
-  return *path;
-}
-
-void removeFolderAtExit() {
-  if (!folderToRemove().empty()) (void)RemoveAll(folderToRemove());
 }
 
 }  // namespace
@@ -94,19 +82,6 @@ ForegroundResult RunInForeground(const std::string& path, const std::vector<std:
     result.failure = "signal: " + signalName(result.signal);
   }
   return result;
-}
-
-void RemoveAtExit(const std::string& path) {
-  static bool registered = false;
-  if (!registered) {
-    std::atexit(removeFolderAtExit);
-    registered = true;
-  }
-  folderToRemove() = path;
-}
-
-void CancelRemoveAtExit() {
-  folderToRemove().clear();
 }
 
 }  // namespace velum

@@ -45,5 +45,37 @@ TEST(DecodeKeyTest, IncompleteSequencesWaitForMore) {
   }
 }
 
+TEST(DecodeConsoleKeyTest, Table) {
+  struct Case {
+    unsigned virtualKey;
+    char32_t ch;
+    bool down;
+    std::optional<KeyKind> kind;
+    char32_t typed = 0;
+  } cases[] = {
+      {0x26, 0, true, KeyKind::Up},          {0x28, 0, true, KeyKind::Down},
+      {0x25, 0, true, KeyKind::Left},        {0x27, 0, true, KeyKind::Right},
+      {0x24, 0, true, KeyKind::Home},        {0x23, 0, true, KeyKind::End},
+      {0x0D, U'\r', true, KeyKind::Enter},   {0x08, 0x08, true, KeyKind::Backspace},
+      {0x1B, 0x1B, true, KeyKind::Escape},   {0x43, 0x03, true, KeyKind::Interrupt},
+      {0x44, 0x04, true, KeyKind::EndOfInput}, {0x5A, 0x1A, true, KeyKind::EndOfInput},
+      {0x20, U' ', true, KeyKind::Char, U' '}, {0x4A, U'j', true, KeyKind::Char, U'j'},
+      {0, U'é', true, KeyKind::Char, U'é'},  {0, U'😀', true, KeyKind::Char, U'😀'},
+      {0x12, U'ë', false, KeyKind::Char, U'ë'}, {0x4A, U'j', false, std::nullopt},
+      {0x10, 0, true, std::nullopt},         {0x70, 0, true, std::nullopt},
+      {0x41, 0x01, true, KeyKind::Unknown},
+  };
+  for (const auto& c : cases) {
+    auto key = DecodeConsoleKey(c.virtualKey, c.ch, c.down);
+    std::string what = std::to_string(c.virtualKey) + "/" + std::to_string(c.ch);
+    ASSERT_EQ(key.has_value(), c.kind.has_value()) << what;
+    if (!key) continue;
+    EXPECT_EQ(key->kind, *c.kind) << what;
+    if (c.kind == KeyKind::Char) {
+      EXPECT_EQ(key->ch, c.typed) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velum
