@@ -34,12 +34,14 @@ TEST(CommandLine, QuotingTable) {
 // Whatever the arguments hold, the program gets them back as they were.
 TEST(CommandLine, ArgumentsComeBackUnchanged) {
   const std::vector<std::string> args = {
-      "",          "a b",         "\"",         "\\",           "\\\\",      "a\\",
-      "a\\\\",     "a\\\"b",      "\"\"",       " ",            "x\"y z\"",  "trailing\\ ",
-      "C:\\a b\\", "--opt=\"v\"", "é ü \\\" ö", "\t\\\\\"\\\\", "\\\"\\\\\"",
+      "",           "a b",         "\"",         "\\",
+      "\\\\",       "a\\",         "a\\\\",      "a\\\"b",
+      "\"\"",       " ",           "x\"y z\"",   "trailing\\ ",
+      "C:\\a b\\",  "--opt=\"v\"", "é ü \\\" ö", "\t\\\\\"\\\\",
+      "\\\"\\\\\"",
   };
-  for (const auto& program : {std::string("C:\\Program Files\\Git\\cmd\\git.exe"),
-                              std::string("git.exe")}) {
+  for (const auto& program :
+       {std::string("C:\\Program Files\\Git\\cmd\\git.exe"), std::string("git.exe")}) {
     std::string line = JoinCommandLine(program, args);
     std::vector<std::string> want = {program};
     want.insert(want.end(), args.begin(), args.end());
@@ -66,7 +68,8 @@ TEST(CommandLine, BatchFilesTakeOnlyPlainArguments) {
   for (std::string arg : {"plain", "with space", "C:\\dir\\file", "https://example.com/a/b.git"}) {
     EXPECT_TRUE(SafeBatchArgument(arg)) << arg;
   }
-  for (std::string arg : {"a\"b", "%PATH%", "a&b", "a|b", "a>b", "a<b", "a^b", "(a)", "!x!", "a\nb"}) {
+  for (std::string arg :
+       {"a\"b", "%PATH%", "a&b", "a|b", "a>b", "a<b", "a^b", "(a)", "!x!", "a\nb"}) {
     EXPECT_FALSE(SafeBatchArgument(arg)) << arg;
   }
 }

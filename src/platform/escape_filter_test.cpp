@@ -19,7 +19,9 @@ TEST(EscapeFilter, SequencesAreTakenOut) {
       {"\x1b[3A\x1b[Jframe", "frame"},
       {"\x1b]0;title\atext", "text"},
       {"\x1b]8;;https://x\x1b\\link", "link"},
-      {"a\x1b" "7b", "ab"},
+      {"a\x1b"
+       "7b",
+       "ab"},
       {"Zoë ❯ ◉", "Zoë ❯ ◉"},
   };
   for (const auto& c : cases) {

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <atomic>
 #include <memory>
 
 #include "base/text.h"
@@ -193,8 +193,8 @@ struct Child {
 
 HANDLE openNul(DWORD access) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                     0, nullptr);
+  return CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                     nullptr);
 }
 
 // The environment of this process with the additions, as a block for
@@ -212,10 +212,10 @@ std::wstring environmentBlock(const std::vector<std::pair<std::string, std::stri
       std::wstring_view name = text.substr(0, equals);
       bool replaced = false;
       for (const auto& n : names) {
-        replaced = replaced || (n.size() == name.size() &&
-                                CompareStringOrdinal(n.data(), static_cast<int>(n.size()),
-                                                     name.data(), static_cast<int>(name.size()),
-                                                     TRUE) == CSTR_EQUAL);
+        replaced =
+            replaced || (n.size() == name.size() &&
+                         CompareStringOrdinal(n.data(), static_cast<int>(n.size()), name.data(),
+                                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL);
       }
       if (replaced) continue;
       block.append(text);
@@ -362,8 +362,7 @@ void release(Child& child, bool endTheRest) {
   if (child.job != nullptr) {
     if (!endTheRest) {
       JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-      SetInformationJobObject(child.job, JobObjectExtendedLimitInformation, &limits,
-                              sizeof limits);
+      SetInformationJobObject(child.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
     CloseHandle(child.job);
     child.job = nullptr;
@@ -401,8 +400,9 @@ std::vector<ProcessResult> runAll(const std::vector<ProcessSpec>& specs) {
       if (c && c->listening) events.push_back(c->output->event);
     }
     if (events.empty()) break;
-    WaitForMultipleObjects(static_cast<DWORD>(std::min<size_t>(events.size(), MAXIMUM_WAIT_OBJECTS)),
-                           events.data(), FALSE, static_cast<DWORD>(kTick.count()));
+    WaitForMultipleObjects(
+        static_cast<DWORD>(std::min<size_t>(events.size(), MAXIMUM_WAIT_OBJECTS)), events.data(),
+        FALSE, static_cast<DWORD>(kTick.count()));
     for (size_t i = 0; i < children.size(); ++i) {
       if (!children[i] || !children[i]->listening) continue;
       Child& c = *children[i];
@@ -475,7 +475,8 @@ std::optional<std::string> FindProgram(const std::string& name) {
       std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
   for (auto dir : Split(GetEnvText("PATH"), ";")) {
     dir = TrimSpace(dir);
-    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"')
+      dir = dir.substr(1, dir.size() - 2);
     if (dir.empty()) continue;
     std::string base = dir;
     if (base.back() != '\\' && base.back() != '/') base += '\\';

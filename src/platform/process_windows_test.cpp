@@ -218,8 +218,10 @@ TEST(ProcessWindows, BatchFilesGetOnlyPlainArguments) {
 }
 
 TEST(ProcessWindows, SeveralRunAtTheSameTime) {
-  std::vector<ProcessSpec> specs = {child({"echo", "one"}), child({"exit", "2"}),
-                                    child({"lots"}), {.program = "no-such-program-velum"}};
+  std::vector<ProcessSpec> specs = {child({"echo", "one"}),
+                                    child({"exit", "2"}),
+                                    child({"lots"}),
+                                    {.program = "no-such-program-velum"}};
   auto results = RunProcesses(specs);
   ASSERT_EQ(results.size(), 4u);
   EXPECT_EQ(results[0].output, "[one]\n");

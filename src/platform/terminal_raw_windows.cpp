@@ -69,9 +69,9 @@ RawTerminal::RawTerminal() : state_(std::make_unique<State>()) {
   std::fflush(stdout);
   if (!GetConsoleMode(input(), &state_->saved)) return;
   // No line editing, no echo, and Ctrl-C as a key rather than an event.
-  DWORD raw = state_->saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                  ENABLE_PROCESSED_INPUT |
-                                                  ENABLE_VIRTUAL_TERMINAL_INPUT);
+  DWORD raw =
+      state_->saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                          ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
   state_->active = SetConsoleMode(input(), raw);
 }
 
@@ -129,7 +129,8 @@ Key RawTerminal::readKey() {
     }
     auto key = DecodeConsoleKey(event.wVirtualKeyCode, ch, event.bKeyDown);
     if (!key) continue;
-    for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i) state_->pending.push_back(*key);
+    for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i)
+      state_->pending.push_back(*key);
   }
 }
 

@@ -22,14 +22,13 @@ const bool startedAsChild = [] {
   int count = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
   if (argv == nullptr || count < 2 || std::wstring(argv[1]) != kChildMark) return false;
-  std::string report = std::to_string(StdinIsTerminal()) + " " +
-                       std::to_string(StdoutIsTerminal()) + " " +
-                       std::to_string(TerminalColumns()) + "x" + std::to_string(TerminalRows()) +
-                       " " + std::to_string(AskYesNo("Go?", true)) +
-                       std::to_string(AskYesNo("Go?", false)) + " [" +
-                       AskSelect("Which?", {"a", "b"}, false) + "] " +
-                       std::to_string(AskMultiSelect("Which?", {"a", "b"}, false, {true}).size()) +
-                       " " + std::to_string(AskChecklist("Options", {}, false).has_value());
+  std::string report =
+      std::to_string(StdinIsTerminal()) + " " + std::to_string(StdoutIsTerminal()) + " " +
+      std::to_string(TerminalColumns()) + "x" + std::to_string(TerminalRows()) + " " +
+      std::to_string(AskYesNo("Go?", true)) + std::to_string(AskYesNo("Go?", false)) + " [" +
+      AskSelect("Which?", {"a", "b"}, false) + "] " +
+      std::to_string(AskMultiSelect("Which?", {"a", "b"}, false, {true}).size()) + " " +
+      std::to_string(AskChecklist("Options", {}, false).has_value());
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), report.data(), static_cast<DWORD>(report.size()),
             &written, nullptr);
