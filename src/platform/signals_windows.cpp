@@ -203,6 +203,9 @@ void HandInterruptsTo(int pid) {
 
 void EndByInterrupt(int signal) {
   std::fflush(nullptr);
+  // At once, as the signal would elsewhere: no exit handlers, and nothing
+  // waits for locks the other threads hold.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + signal));
   ExitProcess(static_cast<UINT>(128 + signal));
 }
 

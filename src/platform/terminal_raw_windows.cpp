@@ -35,8 +35,7 @@ bool isConsole(HANDLE handle) {
 // a console that takes none of them (an old one) asks nothing and the
 // defaults are taken, as without a terminal.
 bool InputIsTerminal() {
-  if (!isConsole(input())) return false;
-  return !isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) || StdoutIsTerminal();
+  return isConsole(input()) && !StdoutIsPlainConsole();
 }
 
 void WriteToTerminal(std::string_view text) {

@@ -182,6 +182,10 @@ bool StdoutIsTerminal() {
   return console().isConsole && console().sequences;
 }
 
+bool StdoutIsPlainConsole() {
+  return console().isConsole && !console().sequences;
+}
+
 int TerminalColumns() {
   SMALL_RECT window{};
   if (windowOf(window) && window.Right >= window.Left) return window.Right - window.Left + 1;
