@@ -197,34 +197,43 @@ HANDLE openNul(DWORD access) {
                      nullptr);
 }
 
+// The name of an environment entry ("=C:" for the entries that begin with
+// "=").
+std::wstring_view entryName(std::wstring_view entry) {
+  return entry.substr(0, entry.find(L'=', 1));
+}
+
+bool sameName(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The environment of this process with the additions, as a block for
-// CreateProcessW. Names are compared without regard to case, as Windows
-// does.
+// CreateProcessW: sorted by name, names compared without regard to case, as
+// Windows keeps it.
 std::wstring environmentBlock(const std::vector<std::pair<std::string, std::string>>& env) {
-  std::wstring block;
-  std::vector<std::wstring> names;
-  for (const auto& [k, v] : env) names.push_back(Widen(k));
+  std::vector<std::wstring> entries;
+  for (const auto& [k, v] : env) entries.push_back(Widen(k + "=" + v));
+  const size_t added = entries.size();
   if (wchar_t* current = GetEnvironmentStringsW()) {
     for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
-      std::wstring_view text(entry);
-      // Entries such as "=C:=C:\dir" begin with their "=".
-      size_t equals = text.find(L'=', 1);
-      std::wstring_view name = text.substr(0, equals);
+      std::wstring_view name = entryName(entry);
       bool replaced = false;
-      for (const auto& n : names) {
-        replaced =
-            replaced || (n.size() == name.size() &&
-                         CompareStringOrdinal(n.data(), static_cast<int>(n.size()), name.data(),
-                                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL);
-      }
-      if (replaced) continue;
-      block.append(text);
-      block.push_back(L'\0');
+      for (size_t i = 0; i < added; ++i)
+        replaced = replaced || sameName(entryName(entries[i]), name);
+      if (!replaced) entries.emplace_back(entry);
     }
     FreeEnvironmentStringsW(current);
   }
-  for (const auto& [k, v] : env) {
-    block += Widen(k + "=" + v);
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    std::wstring_view x = entryName(a);
+    std::wstring_view y = entryName(b);
+    return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_LESS_THAN;
+  });
+  std::wstring block;
+  for (const auto& e : entries) {
+    block += e;
     block.push_back(L'\0');
   }
   block.push_back(L'\0');

@@ -178,6 +178,10 @@ TEST(ProcessWindows, StreamsEnvironmentFolderAndEmptyInput) {
   auto env = child({"env", "VELUM_TEST_VALUE"});
   env.env = {{"VELUM_TEST_VALUE", "Zoë here"}};
   EXPECT_EQ(RunProcess(env).output, "Zoë here\n");
+  // An addition replaces the variable of that name in whatever case.
+  EnvSet before("VELUM_TEST_VALUE", "before");
+  env.env = {{"velum_test_value", "after"}};
+  EXPECT_EQ(RunProcess(env).output, "after\n");
 
   Folder folder("velum-cwd");
   auto cwd = child({"cwd"});
