@@ -1,19 +1,8 @@
 #include "platform/terminal.h"
 
-#ifdef _WIN32
-#error "velum: the Windows side of this file is not written yet (POSIX only)"
-#endif
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <optional>
 
 #include "base/format.h"
@@ -21,6 +10,7 @@
 #include "base/visible.h"
 #include "platform/signals.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_raw.h"
 
 namespace velum {
 
@@ -32,125 +22,16 @@ constexpr const char* kCyan = "\x1b[36m";
 constexpr const char* kGreen = "\x1b[32m";
 constexpr const char* kRed = "\x1b[31m";
 constexpr const char* kDim = "\x1b[2m";
-constexpr const char* kHideCursor = "\x1b[?25l";
-constexpr const char* kShowCursor = "\x1b[?25h";
-
-// How long to wait for the rest of an escape sequence before taking a lone
-// ESC as the Escape key.
-constexpr int kSequenceWaitMs = 50;
-// How often a prompt waiting for a key looks for a stop signal.
-constexpr int kStopCheckMs = 100;
 // At most this many choices are shown at once; the list scrolls.
 constexpr size_t kMaxPageSize = 10;
 
 void writeAll(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+  WriteToTerminal(text);
 }
 
-struct WindowSize {
-  size_t cols = 80;
-  size_t rows = 24;
-};
-
-WindowSize windowSize() {
-  WindowSize size;
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) == 0) {
-    if (ws.ws_col > 0) size.cols = ws.ws_col;
-    if (ws.ws_row > 0) size.rows = ws.ws_row;
-  }
-  return size;
+TerminalSize windowSize() {
+  return PromptTerminalSize();
 }
-
-// The terminal of standard input in raw mode (no echo, no line buffering,
-// Ctrl-C as a key) for the lifetime of the value; the previous settings and
-// the cursor are restored however the prompt ends.
-class RawTerminal {
- public:
-  RawTerminal() {
-    std::fflush(stdout);
-    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-    struct termios raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-  }
-  ~RawTerminal() {
-    if (cursorHidden_) writeAll(kShowCursor);
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
-
-  bool active() const { return active_; }
-  void hideCursor() {
-    writeAll(kHideCursor);
-    cursorHidden_ = true;
-  }
-
-  // The next key; EndOfInput when standard input ends or fails.
-  Key readKey() {
-    while (true) {
-      if (!pending_.empty()) {
-        if (auto key = DecodeKey(pending_, true)) return take(*key);
-        if (!readable(kSequenceWaitMs)) return take(*DecodeKey(pending_, false));
-      }
-      // A stop signal that arrives while waiting for a key ends the prompt
-      // as Ctrl-C does.
-      while (true) {
-        struct pollfd fd {};
-        fd.fd = STDIN_FILENO;
-        fd.events = POLLIN;
-        int rc = poll(&fd, 1, kStopCheckMs);
-        if (rc > 0 || (rc < 0 && errno != EINTR)) break;  // read tells what it is
-        if (StopSignal() != 0) {
-          Key stop;
-          stop.kind = KeyKind::Interrupt;
-          return stop;
-        }
-      }
-      char buf[256];
-      ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        Key end;
-        end.kind = KeyKind::EndOfInput;
-        return end;
-      }
-      pending_.append(buf, static_cast<size_t>(n));
-    }
-  }
-
- private:
-  Key take(const Key& key) {
-    pending_.erase(0, key.length);
-    return key;
-  }
-  static bool readable(int timeoutMs) {
-    struct pollfd fd {};
-    fd.fd = STDIN_FILENO;
-    fd.events = POLLIN;
-    while (true) {
-      int rc = poll(&fd, 1, timeoutMs);
-      if (rc < 0 && errno == EINTR) continue;
-      return rc > 0;
-    }
-  }
-
-  struct termios saved_ {};
-  bool active_ = false;
-  bool cursorHidden_ = false;
-  std::string pending_;
-};
 
 // Terminal rows a text takes at the given width.
 size_t rowsOf(std::string_view text, size_t cols) {
@@ -379,7 +260,7 @@ struct Checklist {
   }
 
   std::string frame() {
-    WindowSize size = windowSize();
+    TerminalSize size = windowSize();
     size_t page = std::min({rows(), size_t{15}, std::max<size_t>(size.rows, 5) - 3});
     if (cursor < top) top = cursor;
     if (cursor >= top + page) top = cursor + 1 - page;
@@ -507,7 +388,7 @@ std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& messag
 }
 
 bool StdinIsTerminal() {
-  return isatty(STDIN_FILENO) == 1;
+  return InputIsTerminal();
 }
 
 bool AskYesNo(const std::string& message, bool defaultYes) {

@@ -79,4 +79,41 @@ std::optional<Key> DecodeKey(std::string_view bytes, bool more) {
   return key(KeyKind::Unknown, 1);
 }
 
+std::optional<Key> DecodeConsoleKey(unsigned virtualKey, char32_t ch, bool keyDown) {
+  // The virtual-key codes of the keys the prompts know.
+  constexpr unsigned kBack = 0x08, kReturn = 0x0D, kAlt = 0x12, kEscape = 0x1B, kEnd = 0x23,
+                     kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+  if (!keyDown) {
+    if (virtualKey == kAlt && ch >= 0x20) return key(KeyKind::Char, 0, ch);
+    return std::nullopt;
+  }
+  switch (virtualKey) {
+    case kUp: return key(KeyKind::Up, 0);
+    case kDown: return key(KeyKind::Down, 0);
+    case kLeft: return key(KeyKind::Left, 0);
+    case kRight: return key(KeyKind::Right, 0);
+    case kHome: return key(KeyKind::Home, 0);
+    case kEnd: return key(KeyKind::End, 0);
+    case kReturn: return key(KeyKind::Enter, 0);
+    case kBack: return key(KeyKind::Backspace, 0);
+    case kEscape: return key(KeyKind::Escape, 0);
+    default: break;
+  }
+  switch (ch) {
+    case 0: return std::nullopt;  // Shift, Ctrl, function keys...
+    case 0x03: return key(KeyKind::Interrupt, 0);
+    // Ctrl-D as elsewhere, and Ctrl-Z, the end of input on Windows.
+    case 0x04:
+    case 0x1A: return key(KeyKind::EndOfInput, 0);
+    case '\r':
+    case '\n': return key(KeyKind::Enter, 0);
+    case 0x08:
+    case 0x7F: return key(KeyKind::Backspace, 0);
+    case 0x1B: return key(KeyKind::Escape, 0);
+    default: break;
+  }
+  if (ch < 0x20 || (ch >= 0xD800 && ch <= 0xDFFF)) return key(KeyKind::Unknown, 0);
+  return key(KeyKind::Char, 0, ch);
+}
+
 }  // namespace velum

@@ -1,4 +1,5 @@
-// Decoding the bytes a terminal sends in raw mode into key presses.
+// Decoding the bytes a terminal sends in raw mode, and the key events a
+// Windows console gives, into key presses.
 #pragma once
 
 #include <cstddef>
@@ -34,5 +35,12 @@ struct Key {
 // still come; with `more` false an incomplete sequence is decoded as what it
 // can be (a lone ESC is Escape).
 std::optional<Key> DecodeKey(std::string_view bytes, bool more);
+
+// A key event of a Windows console (ReadConsoleInputW) as a key press: its
+// virtual-key code, the character it typed (surrogate pairs already joined;
+// 0 when none) and whether the key went down. Nothing for the events that
+// are no key press of their own (releases, Shift or Ctrl alone). A character
+// typed with Alt and the number pad comes with the release of Alt.
+std::optional<Key> DecodeConsoleKey(unsigned virtualKey, char32_t ch, bool keyDown);
 
 }  // namespace velum
