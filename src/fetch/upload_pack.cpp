@@ -7,6 +7,7 @@
 #include "console/printers.h"
 #include "fetch/http.h"
 #include "fetch/pkt_line.h"
+#include "fetch/progress_parse.h"
 #include "fetch/ref_listing.h"
 #include "fetch/url_rewrite.h"
 
@@ -130,6 +131,8 @@ Result<std::map<std::string, GitObject>> FetchCommitTrees(const std::string& add
   answer->body.clear();
   auto objects = ReadPack(*pack);
   if (!objects.ok()) return Errorf("while reading the pack of %s: %w", address, objects.error());
+  d("received %d objects (%s) from %s", objects->size(), ByteCountText(static_cast<int64_t>(pack->size())),
+    address);
   return objects;
 }
 
