@@ -219,6 +219,14 @@ Status fetchSubmodules(const std::string& address, const std::string& commit,
     if (!IsSafeSubmodulePath(sub.path)) {
       return Errorf("the submodule %q would be placed outside the theme's folder", shown);
     }
+    auto recorded = SubmoduleCommit(*objects, commit, sub.path);
+    if (!recorded.ok()) return Errorf("the submodule %q: %w", shown, recorded.error());
+    if (!*recorded) {
+      // As git does: a .gitmodules entry without its submodule is passed over.
+      d("the commit %s records no submodule at %s", commit, shown);
+      continue;
+    }
+    const std::string& subCommit = **recorded;
     auto subAddress = SubmoduleAddress(address, sub.url);
     if (!subAddress.ok()) return Errorf("the submodule %q: %w", shown, subAddress.error());
     std::string at = VisibleText(*subAddress);
@@ -228,20 +236,18 @@ Status fetchSubmodules(const std::string& address, const std::string& commit,
                     "from GitHub, GitLab, Gitea, Forgejo and Codeberg only; %s",
                     shown, at, WhyNoGit());
     }
-    auto subCommit = SubmoduleCommit(*objects, commit, sub.path);
-    if (!subCommit.ok()) return Errorf("the submodule %q: %w", shown, subCommit.error());
     auto target = submoduleFolder(folder, sub.path);
     if (!target.ok()) {
       return Errorf("couldn't place the submodule %q: %w", shown, target.error());
     }
-    d("Fetching the submodule %s from %s at %s", shown, at, *subCommit);
+    d("Fetching the submodule %s from %s at %s", shown, at, subCommit);
     if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, *subAddress,
-                                                                      *subCommit)),
+                                                                      subCommit)),
                                  *target);
         !st.ok()) {
       return Errorf("couldn't fetch the submodule %q from %s: %w", shown, at, st.error());
     }
-    if (Status st = fetchSubmodules(*subAddress, *subCommit, *target, depth + 1, count);
+    if (Status st = fetchSubmodules(*subAddress, subCommit, *target, depth + 1, count);
         !st.ok()) {
       return st;
     }

@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "base/sha1.h"
 #include "base/text.h"
-#include "base/visible.h"
 
 namespace velum {
 
@@ -47,7 +46,7 @@ Result<std::vector<TreeEntry>> ParseTree(std::string_view data) {
   return entries;
 }
 
-Result<std::string> SubmoduleCommit(const std::map<std::string, GitObject>& objects,
+Result<std::optional<std::string>> SubmoduleCommit(const std::map<std::string, GitObject>& objects,
                                     const std::string& commit, const std::string& path) {
   auto c = objectOf(objects, commit, GitObjectType::Commit);
   if (!c.ok()) return c.error();
@@ -69,12 +68,12 @@ Result<std::string> SubmoduleCommit(const std::map<std::string, GitObject>& obje
     }
     bool last = i + 1 == parts.size();
     if (!found || (last && found->mode != "160000") || (!last && found->mode != "40000")) {
-      return Errorf("the commit %s records no submodule at %q", commit, VisibleText(path));
+      return std::optional<std::string>();
     }
-    if (last) return found->id;
+    if (last) return std::optional<std::string>(found->id);
     tree = found->id;
   }
-  return Errorf("the commit %s records no submodule at %q", commit, VisibleText(path));
+  return std::optional<std::string>();
 }
 
 }  // namespace velum

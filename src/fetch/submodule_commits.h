@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ struct TreeEntry {
 Result<std::vector<TreeEntry>> ParseTree(std::string_view data);
 
 // The commit recorded at `path` ("a/b") in the tree of `commit`, walking the
-// trees among `objects` (a pack's). An error naming the path when an object
-// is missing or the path holds no submodule.
-Result<std::string> SubmoduleCommit(const std::map<std::string, GitObject>& objects,
+// trees among `objects` (a pack's); nothing when the path holds no
+// submodule (git passes over the .gitmodules entries of such paths too). An
+// error when an object is missing.
+Result<std::optional<std::string>> SubmoduleCommit(const std::map<std::string, GitObject>& objects,
                                     const std::string& commit, const std::string& path);
 
 }  // namespace velum

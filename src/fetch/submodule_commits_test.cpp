@@ -34,26 +34,17 @@ std::map<std::string, GitObject> commitWithSubmodules(std::string& commit) {
 TEST(SubmoduleCommits, FromTheTree) {
   std::string commit;
   auto objects = commitWithSubmodules(commit);
-  struct {
-    std::string path, found, error;
-  } cases[] = {
-      {"vendor/icons", kIcons, ""},
-      {"vendor/icons/", kIcons, ""},
-      {"fonts", kFonts, ""},
-      {"vendor/readme", "", "records no submodule at \"vendor/readme\""},
-      {"vendor", "", "records no submodule at \"vendor\""},
-      {"userChrome.css/icons", "", "records no submodule at \"userChrome.css/icons\""},
-      {"vendor/nothing", "", "records no submodule at \"vendor/nothing\""},
+  // Paths that hold no submodule give nothing.
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"vendor/icons", kIcons},      {"vendor/icons/", kIcons},
+      {"fonts", kFonts},             {"vendor/readme", std::nullopt},
+      {"vendor", std::nullopt},      {"userChrome.css/icons", std::nullopt},
+      {"vendor/nothing", std::nullopt},
   };
-  for (const auto& c : cases) {
-    auto found = SubmoduleCommit(objects, commit, c.path);
-    if (c.error.empty()) {
-      ASSERT_TRUE(found.ok()) << c.path << ": " << found.error().text();
-      EXPECT_EQ(*found, c.found);
-    } else {
-      ASSERT_FALSE(found.ok()) << c.path;
-      EXPECT_EQ(found.error().text(), "the commit " + commit + " " + c.error);
-    }
+  for (const auto& [path, expected] : cases) {
+    auto found = SubmoduleCommit(objects, commit, path);
+    ASSERT_TRUE(found.ok()) << path << ": " << found.error().text();
+    EXPECT_EQ(*found, expected) << path;
   }
   auto missing = SubmoduleCommit(objects, std::string(40, 'f'), "fonts");
   ASSERT_FALSE(missing.ok());

@@ -254,7 +254,6 @@ TEST_F(WithoutGitTest, SubmodulesThatCantBeFetched) {
        "server returned 404 Not Found"},
       {"o/escape", "the submodule \"../up\" would be placed outside the theme's folder",
        "the submodule \"../up\" would be placed outside the theme's folder"},
-      {"o/unrecorded", "the submodule \"x\"", "records no submodule at \"x\""},
   };
   for (const auto& c : cases) {
     auto r = RunVelum({"get", c.repo}, run());
@@ -265,6 +264,10 @@ TEST_F(WithoutGitTest, SubmodulesThatCantBeFetched) {
     EXPECT_TRUE(ListDirNames(cache(".download")).empty());
     EXPECT_FALSE(PathExists(cache(c.repo.substr(2))));
   }
+  // A .gitmodules entry without its submodule is passed over, as git does.
+  auto r = RunVelum({"get", "o/unrecorded"}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(PathExists(cache("unrecorded/_/x")));
 }
 
 // VELUM_GIT=none does without git even when it is on PATH.
