@@ -347,5 +347,41 @@ TEST_F(WithoutGitTest, LeptonPhotonFromTheGallery) {
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), photon);
 }
 
+// Sweet-Pop from the gallery's copies (skipped without the gallery), its
+// uc.css.js submodule recorded as upstream records it; the gallery lacks
+// fx-autoconfig, whose .gitmodules entry is then passed over.
+TEST_F(WithoutGitTest, SweetPopAndItsSubmoduleFromTheGallery) {
+  std::string gallery = SourceDir() + "/../shared/gallery/";
+  if (!PathExists(gallery + "PROxZIMA+Sweet-Pop.bundle")) {
+    GTEST_SKIP() << "no theme gallery beside the repository";
+  }
+  std::string theme = git.root() + "/PROxZIMA/Sweet-Pop", uc = git.root() + "/aminomancer/uc.css.js";
+  ASSERT_EQ(RunShell("git clone -q --bare '" + gallery + "PROxZIMA+Sweet-Pop.bundle' '" + theme +
+                     "' && git clone -q --bare '" + gallery + "aminomancer+uc.css.js.bundle' '" + uc +
+                     "'").status,
+            0);
+  std::string recorded = commitOf("aminomancer/uc.css.js", "HEAD");
+  TempDir work;
+  RunResult recording = RunShell(
+      "set -e; git clone -q '" + theme + "' w && cd w && git update-index --add --cacheinfo "
+      "160000," + recorded + ",external/uc.css.js && git -c user.email=t@e -c user.name=t "
+      "commit -q -m submodule && git push -q origin HEAD",
+      work.path());
+  ASSERT_EQ(recording.status, 0) << recording.err;
+  publish("PROxZIMA/Sweet-Pop");
+  publish("aminomancer/uc.css.js");
+
+  std::string p = profile("aaaaaaaa.a");
+  auto r = RunVelum({"use", "sweet-pop", "-p", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"),
+            RunShell("git show HEAD:userChrome.css", theme).out);
+  std::string root = cache("sweet-pop/_");
+  EXPECT_EQ(ReadTextFile(root + "/external/uc.css.js/.editorconfig"),
+            RunShell("git show HEAD:.editorconfig", uc).out);
+  EXPECT_EQ(requested("GET /github/aminomancer/uc.css.js/archive/" + recorded + ".zip"), 1);
+  EXPECT_TRUE(ListDirNames(root + "/external/fx-autoconfig").empty());
+}
+
 }  // namespace
 }  // namespace velum
