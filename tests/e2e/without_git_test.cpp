@@ -201,8 +201,14 @@ TEST_F(WithoutGitTest, WhatNeedsGit) {
 }
 
 // Submodules come as their forges' archives of the commits the theme's
-// repository records (asked of its git-upload-pack), and theirs likewise.
-TEST_F(WithoutGitTest, Submodules) {
+// repository records (asked of its git-upload-pack), and theirs likewise;
+// from a server that filters out the files, or one that sends them too.
+class WithoutGitSubmodulesTest : public WithoutGitTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Filters, WithoutGitSubmodulesTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Filtered" : "Whole"; });
+
+TEST_P(WithoutGitSubmodulesTest, Fetched) {
+  http.OfferFilters(GetParam());
   git.Commit("o/glyphs", {{"g.txt", "glyph\n"}});
   git.Commit("o/icons", {{"a.svg", "<svg>1</svg>"}});
   git.AddSubmodule("o/icons", "glyphs", "o/glyphs", "../glyphs");
@@ -226,6 +232,10 @@ TEST_F(WithoutGitTest, Submodules) {
   EXPECT_EQ(requested("POST /github/o/glyphs/git-upload-pack"), 0);  // it has none
   EXPECT_EQ(requested("GET /github/o/icons/archive/" + recorded + ".zip"), 1);
   EXPECT_EQ(requested("GET /github/o/glyphs/archive/" + commitOf("o/glyphs") + ".zip"), 1);
+  // The commit and its two trees, and its three files too (velum.yaml,
+  // userChrome.css, .gitmodules) when the server can't leave them out.
+  EXPECT_THAT(StripAnsi(got.out),
+              HasSubstr(GetParam() ? "received 3 objects" : "received 6 objects"));
 
   std::string p = profile("aaaaaaaa.a");
   auto used = RunVelum({"use", "o/themed", "-p", p}, run());

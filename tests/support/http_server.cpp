@@ -154,14 +154,15 @@ bool isCommitId(const std::string& text) {
 void HttpServer::ServeGitRepository(const std::string& path, const std::string& repository,
                                     ArchiveStyle style) {
   RunResult advertised = RunShell(
-      "git -c uploadpack.allowFilter=true upload-pack --advertise-refs " + shellQuoted(repository));
+      "git -c uploadpack.allowFilter=" + std::string(offerFilters_ ? "true" : "false") +
+      " upload-pack --advertise-refs " + shellQuoted(repository));
   EXPECT_EQ(advertised.status, 0) << advertised.err;
   ServeBody(path + "/info/refs?service=git-upload-pack",
             "application/x-git-upload-pack-advertisement",
             pktLine("# service=git-upload-pack\n") + "0000" + advertised.out);
   {
     std::lock_guard lock(mutex_);
-    uploadPacks_[path + "/git-upload-pack"] = repository;
+    uploadPacks_[path + "/git-upload-pack"] = {repository, offerFilters_};
   }
 
   std::string name = path.substr(path.rfind('/') + 1);
@@ -269,8 +270,10 @@ void HttpServer::handle(int fd) {
     if (method == "POST" && pack != uploadPacks_.end()) {
       TempDir work;
       WriteTextFile(work / "request", body);
-      RunResult r = RunShell("git -c uploadpack.allowFilter=true -c uploadpack.allowAnySHA1InWant=true"
-                             " upload-pack --stateless-rpc " + shellQuoted(pack->second) + " < " +
+      RunResult r = RunShell("git -c uploadpack.allowFilter=" +
+                             std::string(pack->second.second ? "true" : "false") +
+                             " -c uploadpack.allowAnySHA1InWant=true"
+                             " upload-pack --stateless-rpc " + shellQuoted(pack->second.first) + " < " +
                              shellQuoted(work / "request"));
       response.status = r.status == 0 ? 200 : 500;
       response.headers.emplace_back("Content-Type", "application/x-git-upload-pack-result");

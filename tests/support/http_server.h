@@ -62,6 +62,10 @@ class HttpServer {
   void ServeGitRepository(const std::string& path, const std::string& repository,
                           ArchiveStyle style = ArchiveStyle::GitHub);
 
+  // Whether the repositories served from now on offer filters to
+  // git-upload-pack (as most forges do; by default they do).
+  void OfferFilters(bool offer) { offerFilters_ = offer; }
+
   // The requests received so far, as "METHOD PATH".
   std::vector<std::string> Requests() const;
 
@@ -77,7 +81,9 @@ class HttpServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, HttpResponse> routes_;
-  std::map<std::string, std::string> uploadPacks_;  // POST path -> repository folder
+  // POST path -> repository folder, and whether it filters
+  std::map<std::string, std::pair<std::string, bool>> uploadPacks_;
+  bool offerFilters_ = true;
   struct Served {
     std::string repository;
     ArchiveStyle style;
