@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fetch/pkt_line.h"
+#include "support/http_server.h"
+#include "support/testing.h"
 
 namespace velum {
 namespace {
@@ -75,6 +77,51 @@ TEST(UploadPack, Answers) {
       EXPECT_EQ(pack.error().text(), c.error) << c.name;
     }
   }
+}
+
+// The commit and its trees from a server, which filters out the files or
+// sends them too; through a redirect; and a commit the server lacks.
+TEST(UploadPack, FromAServer) {
+  using namespace velum::testing;
+  TempDir repo;
+  RunResult made = RunShell(
+      "set -e; git init -q -b main . && git config user.email t@e && git config user.name t\n"
+      "mkdir -p a/b && echo x > a/b/c && echo y > d && git add -A && git commit -q -m c\n"
+      "git rev-parse HEAD",
+      repo.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string commit = made.out.substr(0, 40);
+  for (bool filters : {true, false}) {
+    HttpServer server;
+    server.OfferFilters(filters);
+    server.ServeGitRepository("/o/r", repo.path());
+    auto objects = FetchCommitTrees(server.Url("/o/r"), commit);
+    ASSERT_TRUE(objects.ok()) << objects.error().text();
+    // The commit and three trees (the root, a, a/b); the two files too without filters.
+    EXPECT_EQ(objects->size(), filters ? 4u : 6u);
+    EXPECT_EQ(objects->at(commit).type, GitObjectType::Commit);
+    EXPECT_EQ(server.Requests(),
+              (std::vector<std::string>{"GET /o/r/info/refs?service=git-upload-pack",
+                                        "POST /o/r/git-upload-pack"}));
+  }
+
+  HttpServer server;
+  server.ServeGitRepository("/o/r", repo.path());
+  server.Redirect("/moved/info/refs?service=git-upload-pack",
+                  "/o/r/info/refs?service=git-upload-pack", 301);
+  server.Redirect("/moved/git-upload-pack", "/o/r/git-upload-pack", 307);
+  auto moved = FetchCommitTrees(server.Url("/moved"), commit);
+  ASSERT_TRUE(moved.ok()) << moved.error().text();
+  EXPECT_EQ(moved->size(), 4u);
+
+  auto lacking = FetchCommitTrees(server.Url("/o/r"), std::string(40, 'e'));
+  ASSERT_FALSE(lacking.ok());
+  EXPECT_THAT(lacking.error().text(),
+              ::testing::HasSubstr("the server answers: upload-pack: not our ref " +
+                                   std::string(40, 'e')));
+  auto none = FetchCommitTrees(server.Url("/nothing"), commit);
+  ASSERT_FALSE(none.ok());
+  EXPECT_THAT(none.error().text(), ::testing::HasSubstr("no Git repository answers at"));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ std::string standardReason(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 410: return "Gone";
+    case 415: return "Unsupported Media Type";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -267,7 +268,15 @@ void HttpServer::handle(int fd) {
     requests_.push_back(method + " " + path);
     auto it = routes_.find(path);
     auto pack = uploadPacks_.find(path);
-    if (method == "POST" && pack != uploadPacks_.end()) {
+    std::string lowerHead = head;
+    for (char& c : lowerHead) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (method == "POST" && pack != uploadPacks_.end() &&
+        lowerHead.find("\r\ncontent-type: application/x-git-upload-pack-request\r\n") ==
+            std::string::npos) {
+      // As git's own HTTP backend answers.
+      response.status = 415;
+      response.body = "Unsupported Media Type\n";
+    } else if (method == "POST" && pack != uploadPacks_.end()) {
       TempDir work;
       WriteTextFile(work / "request", body);
       RunResult r = RunShell("git -c uploadpack.allowFilter=" +
@@ -275,9 +284,11 @@ void HttpServer::handle(int fd) {
                              " -c uploadpack.allowAnySHA1InWant=true"
                              " upload-pack --stateless-rpc " + shellQuoted(pack->second.first) + " < " +
                              shellQuoted(work / "request"));
-      response.status = r.status == 0 ? 200 : 500;
+      // What git's HTTP backend streams: the answer, an "ERR" line
+      // included, once git has said anything at all.
+      response.status = r.out.empty() ? 500 : 200;
       response.headers.emplace_back("Content-Type", "application/x-git-upload-pack-result");
-      response.body = r.status == 0 ? r.out : r.err;
+      response.body = r.out.empty() ? r.err : r.out;
     } else if (it != routes_.end()) {
       response = it->second;
     } else if (std::optional<std::string> zip = archiveOfCommit(path)) {
