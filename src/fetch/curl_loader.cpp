@@ -25,6 +25,8 @@ LibraryApi<CurlApi> load() {
         ResolveFunction(library, "curl_url_get", a.url_get, missing);
         ResolveFunction(library, "curl_url_cleanup", a.url_cleanup, missing);
         ResolveFunction(library, "curl_free", a.free, missing);
+        ResolveFunction(library, "curl_slist_append", a.slist_append, missing);
+        ResolveFunction(library, "curl_slist_free_all", a.slist_free_all, missing);
         std::string optional;  // older libraries lack it
         ResolveFunction(library, "curl_url_strerror", a.url_strerror, optional);
       });

@@ -23,6 +23,8 @@ struct CurlApi {
   void (*url_cleanup)(CURLU* handle);
   const char* (*url_strerror)(CURLUcode code);  // may be null (older libraries)
   void (*free)(void* p);
+  curl_slist* (*slist_append)(curl_slist* list, const char* text);
+  void (*slist_free_all)(curl_slist* list);
 };
 
 // Loads libcurl once per process (with curl_global_init) and returns its

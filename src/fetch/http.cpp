@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/format.h"
 #include "base/program_version.h"
@@ -286,23 +287,27 @@ Result<HeadResponse> HeadRequest(const std::string& url) {
   return response;
 }
 
-Result<GetResponse> HttpGet(const GetRequest& request) {
-  const std::string& url = request.url;
+namespace {
+
+// A GET, or a POST when `post` is given.
+Result<GetResponse> transfer(const std::string& method, const std::string& url,
+                             const std::string& toFile, int64_t requestMax,
+                             const PostRequest* post) {
   auto loaded = LoadCurl();
-  if (!loaded.ok()) return Errorf("GET %s: %w", url, loaded.error());
+  if (!loaded.ok()) return Errorf("%s %s: %w", method, url, loaded.error());
   const CurlApi& curl = **loaded;
   Handle handle(curl.easy_init(), curl.easy_cleanup);
-  if (!handle) return Errorf("GET %s: couldn't start an HTTP request", url);
+  if (!handle) return Errorf("%s %s: couldn't start an HTTP request", method, url);
 
   GetResponse response;
   std::optional<FileWriter> file;
-  if (!request.toFile.empty()) {
-    auto created = FileWriter::Create(request.toFile, 0600);
-    if (!created.ok()) return Errorf("GET %s: %w", url, created.error());
+  if (!toFile.empty()) {
+    auto created = FileWriter::Create(toFile, 0600);
+    if (!created.ok()) return Errorf("%s %s: %w", method, url, created.error());
     file.emplace(std::move(*created));
   }
   TransferWatch watch = StartTransfer(url);
-  int64_t maxBytes = std::min(request.maxBytes, watch.limits.maxDownload);
+  int64_t maxBytes = std::min(requestMax, watch.limits.maxDownload);
   Transfer t{.watch = std::move(watch),
              .maxBytes = maxBytes,
              .body = &response.body,
@@ -311,7 +316,24 @@ Result<GetResponse> HttpGet(const GetRequest& request) {
   std::string agent = std::string("velum/") + VersionString;
   CURL* h = handle.get();
   setUp(curl, h, url, t, agent, errorText);
-  curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, curl.slist_free_all);
+  if (post) {
+    std::vector<std::string> lines = {"Content-Type: " + post->contentType, "Expect:"};
+    if (!post->accept.empty()) lines.push_back("Accept: " + post->accept);
+    for (const std::string& line : lines) {
+      curl_slist* longer = curl.slist_append(headers.get(), line.c_str());
+      if (!longer) return Errorf("%s %s: out of memory", method, url);
+      (void)headers.release();
+      headers.reset(longer);
+    }
+    curl.easy_setopt(h, CURLOPT_POST, 1L);
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, post->body.data());
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl.easy_setopt(h, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  } else {
+    curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
   curl.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
   curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
   curl.easy_setopt(h, CURLOPT_WRITEDATA, &t);
@@ -320,11 +342,21 @@ Result<GetResponse> HttpGet(const GetRequest& request) {
     Status closed = file->Close();
     if (done.ok() && !closed.ok()) done = closed;
   }
-  if (!done.ok()) return Errorf("GET %s: %w", url, done.error());
+  if (!done.ok()) return Errorf("%s %s: %w", method, url, done.error());
   response.status = statusOf(curl, h, t.headers, response.statusCode);
   response.contentType = t.headers.contentType;
   response.bytes = t.received;
   return response;
+}
+
+}  // namespace
+
+Result<GetResponse> HttpGet(const GetRequest& request) {
+  return transfer("GET", request.url, request.toFile, request.maxBytes, nullptr);
+}
+
+Result<GetResponse> HttpPost(const PostRequest& request) {
+  return transfer("POST", request.url, "", request.maxBytes, &request);
 }
 
 }  // namespace velum

@@ -50,6 +50,19 @@ struct GetResponse {
 // an error here: the caller reads it.
 Result<GetResponse> HttpGet(const GetRequest& request);
 
+struct PostRequest {
+  std::string url;
+  std::string contentType;  // of the request's body
+  std::string accept;       // the Accept header; empty: none
+  std::string body;
+  int64_t maxBytes = INT64_MAX;  // of the response's body, as for GET
+};
+
+// Sends a POST request with the body, as HttpGet sends a GET (same proxies,
+// limits and progress line), the response's body in memory. A redirect is
+// followed with the same request.
+Result<GetResponse> HttpPost(const PostRequest& request);
+
 // The standard reason phrase of a status code ("Not Found" for 404); empty
 // for codes without one.
 std::string StatusPhrase(long code);

@@ -5,14 +5,18 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/visible.h"
 #include "console/printers.h"
 #include "fetch/cache_move.h"
 #include "fetch/clone_record.h"
 #include "fetch/forge.h"
 #include "fetch/git.h"
+#include "fetch/gitmodules.h"
 #include "fetch/http.h"
 #include "fetch/ref_listing.h"
+#include "fetch/submodule_commits.h"
 #include "fetch/unzip.h"
+#include "fetch/upload_pack.h"
 #include "fetch/url_rewrite.h"
 #include "platform/fs.h"
 #include "theme/infer.h"
@@ -153,18 +157,102 @@ Status fetchArchive(const std::string& url, const std::string& folder) {
   return RemoveAll(work);
 }
 
-// The folders of the submodules a .gitmodules names, in order.
-std::vector<std::string> submodulePaths(const std::string& root) {
-  std::vector<std::string> paths;
-  auto text = ReadRegularFile(JoinPaths(root, ".gitmodules"), 1 << 20);
-  if (!text.ok()) return paths;
-  for (const std::string& raw : Split(*text, "\n")) {
-    std::string line = TrimSpace(raw);
-    size_t eq = line.find('=');
-    if (eq == std::string::npos || TrimSpace(line.substr(0, eq)) != "path") continue;
-    paths.push_back(TrimSpace(line.substr(eq + 1)));
+// How deep submodules of submodules go, and how many a theme may have in
+// all.
+constexpr int kMaxSubmoduleDepth = 8;
+constexpr int kMaxSubmodules = 100;
+
+// Makes the folder of a submodule at `path` inside `root` (checked to stay
+// inside), refusing links and files on the way, and an existing folder that
+// is not empty.
+Result<std::string> submoduleFolder(const std::string& root, const std::string& path) {
+  std::string folder = root;
+  for (const std::string& part : Split(path, "/")) {
+    if (part.empty()) continue;
+    folder = JoinPaths(folder, part);
+    if (IsSymlink(folder)) return Errorf("%s is a link", folder);
+    auto kind = StatPath(folder);
+    if (!kind.ok()) return kind.error();
+    if (*kind == FileKind::Missing) {
+      if (Status st = MakeDirs(folder, 0777); !st.ok()) return st.error();
+    } else if (*kind != FileKind::Directory) {
+      return Errorf("%s is not a folder", folder);
+    }
   }
-  return paths;
+  auto names = ListDir(folder);
+  if (!names.ok()) return names.error();
+  if (!names->empty()) return Errorf("%s is not empty", folder);
+  return folder;
+}
+
+// Fetches the submodules the .gitmodules of `folder` declares, each as its
+// forge's archive of the commit that `commit` of the repository at `address`
+// records for it, then theirs.
+Status fetchSubmodules(const std::string& address, const std::string& commit,
+                       const std::string& folder, int depth, int& count) {
+  std::string file = JoinPaths(folder, ".gitmodules");
+  if (auto kind = StatPath(file); !kind.ok() || *kind == FileKind::Missing) return {};
+  auto text = ReadRegularFile(file, 1 << 20);
+  if (!text.ok()) return Errorf("couldn't read the submodules of %s: %w", address, text.error());
+  std::vector<SubmoduleEntry> subs = ParseGitmodules(*text);
+  if (subs.empty()) return {};
+  if (depth >= kMaxSubmoduleDepth) {
+    return Errorf("the submodule %q of %s lies deeper than %d levels of submodules",
+                  VisibleText(subs.front().path), address, kMaxSubmoduleDepth);
+  }
+  if (!IsObjectId(commit)) {
+    return Errorf("the submodule %q of %s can't be found without git at the abbreviated commit %s",
+                  VisibleText(subs.front().path), address, commit);
+  }
+  d("reading at which commits the submodules of %s are", address);
+  auto objects = FetchCommitTrees(address, commit);
+  if (!objects.ok()) {
+    return Errorf("couldn't read at which commit the submodule %q of %s is: %w",
+                  VisibleText(subs.front().path), address, objects.error());
+  }
+  for (const SubmoduleEntry& sub : subs) {
+    std::string shown = VisibleText(sub.path);
+    if (++count > kMaxSubmodules) {
+      return Errorf("the submodule %q is one more than the %d a theme may have", shown,
+                    kMaxSubmodules);
+    }
+    if (!IsSafeSubmodulePath(sub.path)) {
+      return Errorf("the submodule %q would be placed outside the theme's folder", shown);
+    }
+    auto recorded = SubmoduleCommit(*objects, commit, sub.path);
+    if (!recorded.ok()) return Errorf("the submodule %q: %w", shown, recorded.error());
+    if (!*recorded) {
+      // As git does: a .gitmodules entry without its submodule is passed over.
+      d("the commit %s records no submodule at %s", commit, shown);
+      continue;
+    }
+    const std::string& subCommit = **recorded;
+    auto subAddress = SubmoduleAddress(address, sub.url);
+    if (!subAddress.ok()) return Errorf("the submodule %q: %w", shown, subAddress.error());
+    std::string at = VisibleText(*subAddress);
+    Forge forge = ForgeOf(*subAddress);
+    if (forge == Forge::Unknown) {
+      return Errorf("the submodule %q at %s can't be fetched without git: velum fetches archives "
+                    "from GitHub, GitLab, Gitea, Forgejo and Codeberg only; %s",
+                    shown, at, WhyNoGit());
+    }
+    auto target = submoduleFolder(folder, sub.path);
+    if (!target.ok()) {
+      return Errorf("couldn't place the submodule %q: %w", shown, target.error());
+    }
+    d("Fetching the submodule %s from %s at %s", shown, at, subCommit);
+    if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, *subAddress,
+                                                                      subCommit)),
+                                 *target);
+        !st.ok()) {
+      return Errorf("couldn't fetch the submodule %q from %s: %w", shown, at, st.error());
+    }
+    if (Status st = fetchSubmodules(*subAddress, subCommit, *target, depth + 1, count);
+        !st.ok()) {
+      return st;
+    }
+  }
+  return {};
 }
 
 // The reference a manifest settles on: its tag, else its commit, else its
@@ -221,6 +309,7 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
   }
   auto commit = commitFor(*listing, ref, what);
   if (!commit.ok()) return commit.error();
+  std::string fetched = *commit;
   d("Fetching %s at %s as %s's archive", address, *commit, ForgeName(forge));
   if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, address, *commit)),
                                tempDir);
@@ -252,13 +341,13 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
             !st.ok()) {
           return Errorf("while switching to %s %q: %w", kind, wanted, st.error());
         }
+        fetched = *other;
       }
     }
   }
-  if (std::vector<std::string> subs = submodulePaths(tempDir); !subs.empty()) {
-    return Errorf("the submodule %q can't be fetched without git: a forge's archive does not say "
-                  "at which commit it is; %s",
-                  subs.front(), WhyNoGit());
+  int submodules = 0;
+  if (Status st = fetchSubmodules(address, fetched, tempDir, 0, submodules); !st.ok()) {
+    return st.error();
   }
   if (result.Name().empty()) return Error("manifest has no name");
   if (Status st = WriteCloneRecord(tempDir, address, *listing); !st.ok()) {

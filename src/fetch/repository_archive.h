@@ -25,8 +25,11 @@ Result<bool> ListRepositoryOverHttp(const std::string& address);
 // same record of the remote's listing (a later fetch of an unchanged remote
 // reuses the cached copy, whichever way it was made), the branch, commit or
 // tag the manifest asks for, and the archive's single top folder dropped.
-// Addresses outside the known forges, and submodules (an archive does not
-// say at which commit they are), fail with an error saying git is needed.
+// Submodules come the same way, as their forge's archive of the commit the
+// repository records for them (read over smart HTTP, see upload_pack.h),
+// placed at their paths, and theirs likewise. Addresses outside the known
+// forges, the theme's or a submodule's, fail with an error saying git is
+// needed.
 Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std::string& tempDir,
                                            const std::string& cacheDir,
                                            const std::optional<Manifest>& manifest = std::nullopt,

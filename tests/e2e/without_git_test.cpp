@@ -177,8 +177,9 @@ TEST_F(WithoutGitTest, WhatNeedsGit) {
     std::string address, error;
   } cases[] = {
       {"https://github.com/o/themed",
-       "the submodule \"vendor/icons\" can't be fetched without git: a forge's archive does not "
-       "say at which commit it is; git is not on PATH"},
+       "the submodule \"vendor/icons\" at " + git.Url("o/icons") +
+           " can't be fetched without git: velum fetches archives from GitHub, GitLab, Gitea, "
+           "Forgejo and Codeberg only; git is not on PATH"},
       {http.Url("/plain/o/elsewhere"),
        "git is needed for " + http.Url("/plain/o/elsewhere") +
            " (velum fetches archives from GitHub, GitLab, Gitea, Forgejo and Codeberg only), and "
@@ -197,6 +198,86 @@ TEST_F(WithoutGitTest, WhatNeedsGit) {
     EXPECT_TRUE(ListDirNames(cache(".download")).empty());
   }
   EXPECT_FALSE(PathExists(cache("themed")));
+}
+
+// Submodules come as their forges' archives of the commits the theme's
+// repository records (asked of its git-upload-pack), and theirs likewise;
+// from a server that filters out the files, or one that sends them too.
+class WithoutGitSubmodulesTest : public WithoutGitTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Filters, WithoutGitSubmodulesTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Filtered" : "Whole"; });
+
+TEST_P(WithoutGitSubmodulesTest, Fetched) {
+  http.OfferFilters(GetParam());
+  git.Commit("o/glyphs", {{"g.txt", "glyph\n"}});
+  git.Commit("o/icons", {{"a.svg", "<svg>1</svg>"}});
+  git.AddSubmodule("o/icons", "glyphs", "o/glyphs", "../glyphs");
+  std::string recorded = commitOf("o/icons");
+  git.Commit("o/themed", {{"velum.yaml", "name: themed\nuserChrome: userChrome.css\nassets:\n"
+                                         "  - vendor/**\n"},
+                          {"userChrome.css", "/* themed */\n"}});
+  git.AddSubmodule("o/themed", "vendor/icons", "o/icons", "https://github.com/o/icons");
+  // Later than the commit the theme records.
+  git.Commit("o/icons", {{"a.svg", "<svg>2</svg>"}});
+  for (const char* repo : {"o/glyphs", "o/icons", "o/themed"}) publish(repo);
+
+  auto got = RunVelum({"get", "o/themed"}, run({{"DEBUG", "1"}}));
+  ASSERT_EQ(got.status, 0) << got.out;
+  std::string root = cache("themed/_");
+  EXPECT_EQ(ReadTextFile(root + "/vendor/icons/a.svg"), "<svg>1</svg>");
+  EXPECT_EQ(ReadTextFile(root + "/vendor/icons/glyphs/g.txt"), "glyph\n");
+  EXPECT_FALSE(PathExists(root + "/vendor/icons/.velum-archive"));
+  EXPECT_EQ(requested("POST /github/o/themed/git-upload-pack"), 1);
+  EXPECT_EQ(requested("POST /github/o/icons/git-upload-pack"), 1);
+  EXPECT_EQ(requested("POST /github/o/glyphs/git-upload-pack"), 0);  // it has none
+  EXPECT_EQ(requested("GET /github/o/icons/archive/" + recorded + ".zip"), 1);
+  EXPECT_EQ(requested("GET /github/o/glyphs/archive/" + commitOf("o/glyphs") + ".zip"), 1);
+  // The commit and its two trees, and its three files too (velum.yaml,
+  // userChrome.css, .gitmodules) when the server can't leave them out.
+  EXPECT_THAT(StripAnsi(got.out),
+              HasSubstr(GetParam() ? "received 3 objects" : "received 6 objects"));
+
+  std::string p = profile("aaaaaaaa.a");
+  auto used = RunVelum({"use", "o/themed", "-p", p}, run());
+  ASSERT_EQ(used.status, 0) << used.out;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/vendor/icons/a.svg"), "<svg>1</svg>");
+  EXPECT_EQ(ReadTextFile(p + "/chrome/vendor/icons/glyphs/g.txt"), "glyph\n");
+}
+
+// A submodule that can't be fetched: the error names it (and its address),
+// and nothing is left in the cache.
+TEST_F(WithoutGitTest, SubmodulesThatCantBeFetched) {
+  git.Commit("o/gone", {{"a.svg", "<svg/>"}});  // never published
+  git.Commit("o/lost", {{"velum.yaml", "name: lost\n"}, {"userChrome.css", "x"}});
+  git.AddSubmodule("o/lost", "icons", "o/gone", "https://github.com/o/gone");
+  git.Commit("o/escape", {{"velum.yaml", "name: escape\n"},
+                          {"userChrome.css", "x"},
+                          {".gitmodules", "[submodule \"up\"]\n\tpath = ../up\n\turl = ../gone\n"}});
+  git.Commit("o/unrecorded", {{"velum.yaml", "name: unrecorded\n"},
+                              {"userChrome.css", "x"},
+                              {".gitmodules", "[submodule \"x\"]\n\tpath = x\n\turl = ../gone\n"}});
+  for (const char* repo : {"o/lost", "o/escape", "o/unrecorded"}) publish(repo);
+  struct {
+    std::string repo, first, last;  // the first and last pieces of the error
+  } cases[] = {
+      {"o/lost", "couldn't fetch the submodule \"icons\" from https://github.com/o/gone",
+       "server returned 404 Not Found"},
+      {"o/escape", "the submodule \"../up\" would be placed outside the theme's folder",
+       "the submodule \"../up\" would be placed outside the theme's folder"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunVelum({"get", c.repo}, run());
+    EXPECT_EQ(r.status, 1) << c.repo;
+    std::string flat = StripAnsi(r.out);
+    EXPECT_THAT(flat, HasSubstr(c.first)) << flat;
+    EXPECT_THAT(flat, HasSubstr(c.last)) << flat;
+    EXPECT_TRUE(ListDirNames(cache(".download")).empty());
+    EXPECT_FALSE(PathExists(cache(c.repo.substr(2))));
+  }
+  // A .gitmodules entry without its submodule is passed over, as git does.
+  auto r = RunVelum({"get", "o/unrecorded"}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(PathExists(cache("unrecorded/_/x")));
 }
 
 // VELUM_GIT=none does without git even when it is on PATH.
@@ -274,6 +355,42 @@ TEST_F(WithoutGitTest, LeptonPhotonFromTheGallery) {
   auto again = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(again.status, 0) << again.out;
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), photon);
+}
+
+// Sweet-Pop from the gallery's copies (skipped without the gallery), its
+// uc.css.js submodule recorded as upstream records it; the gallery lacks
+// fx-autoconfig, whose .gitmodules entry is then passed over.
+TEST_F(WithoutGitTest, SweetPopAndItsSubmoduleFromTheGallery) {
+  std::string gallery = SourceDir() + "/../shared/gallery/";
+  if (!PathExists(gallery + "PROxZIMA+Sweet-Pop.bundle")) {
+    GTEST_SKIP() << "no theme gallery beside the repository";
+  }
+  std::string theme = git.root() + "/PROxZIMA/Sweet-Pop", uc = git.root() + "/aminomancer/uc.css.js";
+  ASSERT_EQ(RunShell("git clone -q --bare '" + gallery + "PROxZIMA+Sweet-Pop.bundle' '" + theme +
+                     "' && git clone -q --bare '" + gallery + "aminomancer+uc.css.js.bundle' '" + uc +
+                     "'").status,
+            0);
+  std::string recorded = commitOf("aminomancer/uc.css.js", "HEAD");
+  TempDir work;
+  RunResult recording = RunShell(
+      "set -e; git clone -q '" + theme + "' w && cd w && git update-index --add --cacheinfo "
+      "160000," + recorded + ",external/uc.css.js && git -c user.email=t@e -c user.name=t "
+      "commit -q -m submodule && git push -q origin HEAD",
+      work.path());
+  ASSERT_EQ(recording.status, 0) << recording.err;
+  publish("PROxZIMA/Sweet-Pop");
+  publish("aminomancer/uc.css.js");
+
+  std::string p = profile("aaaaaaaa.a");
+  auto r = RunVelum({"use", "sweet-pop", "-p", p}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"),
+            RunShell("git show HEAD:userChrome.css", theme).out);
+  std::string root = cache("sweet-pop/_");
+  EXPECT_EQ(ReadTextFile(root + "/external/uc.css.js/.editorconfig"),
+            RunShell("git show HEAD:.editorconfig", uc).out);
+  EXPECT_EQ(requested("GET /github/aminomancer/uc.css.js/archive/" + recorded + ".zip"), 1);
+  EXPECT_TRUE(ListDirNames(root + "/external/fx-autoconfig").empty());
 }
 
 }  // namespace

@@ -161,11 +161,11 @@ std::string GitServer::Commit(const std::string& repo,
 }
 
 std::string GitServer::AddSubmodule(const std::string& repo, const std::string& path,
-                                    const std::string& subrepo) {
+                                    const std::string& subrepo, const std::string& url) {
   git(repo, "-c protocol.file.allow=always submodule add -q " + shellQuote(root() + "/" + subrepo) +
                 " " + shellQuote(path));
   git(repo,
-      "config -f .gitmodules submodule." + shellQuote(path) + ".url " + shellQuote(Url(subrepo)));
+      "config -f .gitmodules submodule." + shellQuote(path) + ".url " + shellQuote(url.empty() ? Url(subrepo) : url));
   git(repo, "add -A");
   git(repo, "commit -q -m " + shellQuote("submodule " + path));
   std::string id = git(repo, "rev-parse HEAD");

@@ -35,9 +35,10 @@ class GitServer {
   std::string Commit(const std::string& repo, const std::map<std::string, std::string>& files,
                      const std::string& branch = "main");
   // Adds the served repository `subrepo` to `repo` (on main) as a submodule
-  // at `path`, by its git:// address; commits and returns the commit id.
+  // at `path`, by its git:// address (or by `url` when given); commits and
+  // returns the commit id.
   std::string AddSubmodule(const std::string& repo, const std::string& path,
-                           const std::string& subrepo);
+                           const std::string& subrepo, const std::string& url = "");
   // Tags the current commit of `branch`.
   void Tag(const std::string& repo, const std::string& tag, const std::string& branch = "main");
 

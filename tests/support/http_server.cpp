@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,7 @@ std::string standardReason(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 410: return "Gone";
+    case 415: return "Unsupported Media Type";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -46,8 +48,8 @@ void writeAll(int fd, const std::string& data) {
   }
 }
 
-// The request head (up to the empty line), waiting at most five seconds for
-// each piece.
+// The request head (up to the empty line, with whatever of the body came
+// along), waiting at most five seconds for each piece.
 std::string readHead(int fd) {
   std::string head;
   char buf[4096];
@@ -122,19 +124,49 @@ std::string shellQuoted(const std::string& text) {
   return out + "'";
 }
 
+// The zip archive of `ref` of the repository as a forge makes it, its files
+// in the folder NAME-REF; nothing when git can't make it.
+std::optional<std::string> archiveOf(const std::string& repository, const std::string& name,
+                                     const std::string& ref) {
+  TempDir work;
+  std::string file = work / "a.zip";
+  RunResult made = RunShell("git -C " + shellQuoted(repository) + " archive --format=zip --prefix=" +
+                            shellQuoted(name + "-" + ref + "/") + " -o " + shellQuoted(file) + " " +
+                            shellQuoted(ref));
+  if (made.status != 0) return std::nullopt;
+  return ReadTextFile(file);
+}
+
+std::string archivePath(const std::string& path, HttpServer::ArchiveStyle style,
+                        const std::string& ref) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  return style == HttpServer::ArchiveStyle::GitHub
+             ? path + "/archive/" + ref + ".zip"
+             : path + "/-/archive/" + ref + "/" + name + "-" + ref + ".zip";
+}
+
+// Whether the text is a full commit id.
+bool isCommitId(const std::string& text) {
+  return text.size() == 40 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 }  // namespace
 
 void HttpServer::ServeGitRepository(const std::string& path, const std::string& repository,
                                     ArchiveStyle style) {
-  RunResult advertised =
-      RunShell("git upload-pack --advertise-refs " + shellQuoted(repository));
+  RunResult advertised = RunShell(
+      "git -c uploadpack.allowFilter=" + std::string(offerFilters_ ? "true" : "false") +
+      " upload-pack --advertise-refs " + shellQuoted(repository));
   EXPECT_EQ(advertised.status, 0) << advertised.err;
   ServeBody(path + "/info/refs?service=git-upload-pack",
             "application/x-git-upload-pack-advertisement",
             pktLine("# service=git-upload-pack\n") + "0000" + advertised.out);
+  {
+    std::lock_guard lock(mutex_);
+    uploadPacks_[path + "/git-upload-pack"] = {repository, offerFilters_};
+  }
 
   std::string name = path.substr(path.rfind('/') + 1);
-  TempDir work;
   // Every branch and tag by name and by commit, and HEAD's commit.
   RunResult refs = RunShell(
       "git -C " + shellQuoted(repository) +
@@ -158,16 +190,26 @@ void HttpServer::ServeGitRepository(const std::string& path, const std::string& 
     }
   }
   for (const std::string& ref : names) {
-    std::string file = work / "a.zip";
-    RunResult made = RunShell("git -C " + shellQuoted(repository) + " archive --format=zip --prefix=" +
-                              shellQuoted(name + "-" + ref + "/") + " -o " + shellQuoted(file) + " " +
-                              shellQuoted(ref));
-    if (made.status != 0) continue;  // an annotated tag's object id names no tree-ish here
-    std::string archive = style == ArchiveStyle::GitHub
-                              ? path + "/archive/" + ref + ".zip"
-                              : path + "/-/archive/" + ref + "/" + name + "-" + ref + ".zip";
-    ServeBody(archive, "application/zip", ReadTextFile(file));
+    std::optional<std::string> zip = archiveOf(repository, name, ref);
+    if (!zip) continue;  // an annotated tag's object id names no tree-ish here
+    ServeBody(archivePath(path, style, ref), "application/zip", *zip);
   }
+  std::lock_guard lock(mutex_);
+  repositories_[path] = {repository, style};
+}
+
+std::optional<std::string> HttpServer::archiveOfCommit(const std::string& path) const {
+  for (const auto& [served, repo] : repositories_) {
+    if (!path.starts_with(served + "/")) continue;
+    std::string name = served.substr(served.rfind('/') + 1);
+    size_t start = served.size() + (repo.style == ArchiveStyle::GitHub ? 9 : 11);
+    if (path.size() < start + 40) continue;
+    std::string ref = path.substr(start, 40);
+    if (isCommitId(ref) && archivePath(served, repo.style, ref) == path) {
+      return archiveOf(repo.repository, name, ref);
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> HttpServer::Requests() const {
@@ -195,6 +237,24 @@ void HttpServer::serve() {
 
 void HttpServer::handle(int fd) {
   std::string head = readHead(fd);
+  // The body of a POST: what came after the head, up to its Content-Length.
+  std::string body;
+  if (size_t end = head.find("\r\n\r\n"); end != std::string::npos) {
+    body = head.substr(end + 4);
+    head.resize(end + 4);
+    std::string lower = head;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = lower.find("\r\ncontent-length:");
+    size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+    char buf[4096];
+    while (body.size() < length && length < (64 << 20)) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      body.append(buf, static_cast<size_t>(n));
+    }
+  }
   std::string line = head.substr(0, head.find("\r\n"));
   size_t sp1 = line.find(' ');
   size_t sp2 = line.find(' ', sp1 == std::string::npos ? 0 : sp1 + 1);
@@ -207,8 +267,33 @@ void HttpServer::handle(int fd) {
     std::lock_guard lock(mutex_);
     requests_.push_back(method + " " + path);
     auto it = routes_.find(path);
-    if (it != routes_.end()) {
+    auto pack = uploadPacks_.find(path);
+    std::string lowerHead = head;
+    for (char& c : lowerHead) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (method == "POST" && pack != uploadPacks_.end() &&
+        lowerHead.find("\r\ncontent-type: application/x-git-upload-pack-request\r\n") ==
+            std::string::npos) {
+      // As git's own HTTP backend answers.
+      response.status = 415;
+      response.body = "Unsupported Media Type\n";
+    } else if (method == "POST" && pack != uploadPacks_.end()) {
+      TempDir work;
+      WriteTextFile(work / "request", body);
+      RunResult r = RunShell("git -c uploadpack.allowFilter=" +
+                             std::string(pack->second.second ? "true" : "false") +
+                             " -c uploadpack.allowAnySHA1InWant=true"
+                             " upload-pack --stateless-rpc " + shellQuoted(pack->second.first) + " < " +
+                             shellQuoted(work / "request"));
+      // What git's HTTP backend streams: the answer, an "ERR" line
+      // included, once git has said anything at all.
+      response.status = r.out.empty() ? 500 : 200;
+      response.headers.emplace_back("Content-Type", "application/x-git-upload-pack-result");
+      response.body = r.out.empty() ? r.err : r.out;
+    } else if (it != routes_.end()) {
       response = it->second;
+    } else if (std::optional<std::string> zip = archiveOfCommit(path)) {
+      response.headers.emplace_back("Content-Type", "application/zip");
+      response.body = *zip;
     } else {
       response.status = 404;
       response.headers.emplace_back("Content-Type", "text/plain");

@@ -1,6 +1,6 @@
 // A small HTTP/1.1 server for tests, on 127.0.0.1, answering GET and HEAD from
 // a table of canned responses; it can also stand in for a forge serving a Git
-// repository (its reference advertisement and zip archives).
+// repository (its reference advertisement, git-upload-pack and zip archives).
 #pragma once
 
 #include <map>
@@ -53,11 +53,18 @@ class HttpServer {
   // ("/owner/repo") as a forge serves it to clients without git, as it is
   // now: the reference advertisement (made by `git upload-pack
   // --advertise-refs`, wrapped for smart HTTP) at
-  // PATH/info/refs?service=git-upload-pack, and for every branch, tag and
+  // PATH/info/refs?service=git-upload-pack, the answers of `git upload-pack
+  // --stateless-rpc` (filters and any commit allowed) to POST
+  // PATH/git-upload-pack, and for every branch, tag and
   // commit it advertises, the archive made by `git archive --format=zip
-  // --prefix=REPO-REF/`. Call it again after the repository changes.
+  // --prefix=REPO-REF/` (the archive of any other commit is made when it is
+  // asked for). Call it again after the repository changes.
   void ServeGitRepository(const std::string& path, const std::string& repository,
                           ArchiveStyle style = ArchiveStyle::GitHub);
+
+  // Whether the repositories served from now on offer filters to
+  // git-upload-pack (as most forges do; by default they do).
+  void OfferFilters(bool offer) { offerFilters_ = offer; }
 
   // The requests received so far, as "METHOD PATH".
   std::vector<std::string> Requests() const;
@@ -65,6 +72,8 @@ class HttpServer {
  private:
   void serve();
   void handle(int fd);
+  // The archive of a commit of a served repository asked for by its path.
+  std::optional<std::string> archiveOfCommit(const std::string& path) const;
 
   int listenFd_ = -1;
   int stopPipe_[2] = {-1, -1};
@@ -72,6 +81,14 @@ class HttpServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, HttpResponse> routes_;
+  // POST path -> repository folder, and whether it filters
+  std::map<std::string, std::pair<std::string, bool>> uploadPacks_;
+  bool offerFilters_ = true;
+  struct Served {
+    std::string repository;
+    ArchiveStyle style;
+  };
+  std::map<std::string, Served> repositories_;  // by path
   std::vector<std::string> requests_;
 };
 
