@@ -76,7 +76,10 @@ std::string DirName(std::string_view path) {
 }
 
 bool IsAbsolutePath(std::string_view path) {
-  return !path.empty() && isSep(path[0]);
+  if (!path.empty() && isSep(path[0])) return true;
+  // On Windows a path also starts at a drive: "C:\\" or "C:/".
+  return kPathSeparator == '\\' && path.size() >= 3 && path[1] == ':' && isSep(path[2]) &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 std::optional<std::string> RelativePath(std::string_view base, std::string_view target) {

@@ -34,6 +34,8 @@ std::string BaseName(std::string_view path);
 // Everything but the last element, cleaned.
 std::string DirName(std::string_view path);
 
+// A path from the root ("/x"); on Windows also one from a drive ("C:\\x",
+// "C:/x").
 bool IsAbsolutePath(std::string_view path);
 
 // The path of `target` relative to `base`, computed on the cleaned texts; may

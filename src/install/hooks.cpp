@@ -4,6 +4,7 @@
 
 #include "firefox/profile_version.h"
 #include "install/hook_prompt.h"
+#include "install/hook_shell.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/tty.h"
@@ -28,7 +29,7 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   if (!AskYesNo(question, false)) return std::string();
 
   ProcessSpec spec;
-  spec.program = "bash";
+  spec.program = FindHookShell().value_or("bash");
   spec.args = {"-c", command};
   spec.env = {{"VELUM_PROFILE_PATH", profile.Path}, {"VELUM_FIREFOX_VERSION", firefoxVersion}};
   spec.onOutput = sink;

@@ -19,6 +19,29 @@ TEST(DataDirs, Locations) {
   EXPECT_EQ(CacheDir({"/abs"}), "/home/u/.cache/velum/abs");
 }
 
+TEST(DataDirs, FollowTheOperatingSystem) {
+  ScopedEnv home("HOME", "/home/u");
+  struct Case {
+    const char* os;
+    const char* appData;
+    const char* localAppData;
+    const char* config;
+    const char* cache;
+  };
+  const Case cases[] = {
+      {"linux", "/r", "/l", "/home/u/.config/velum", "/home/u/.cache/velum"},
+      {"macos", "", "", "/home/u/.config/velum", "/home/u/.cache/velum"},
+      {"windows", "/r", "/l", "/r/velum", "/l/velum/cache"},
+      {"windows", "", "", "/home/u/AppData/Roaming/velum", "/home/u/AppData/Local/velum/cache"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv roaming("APPDATA", c.appData);
+    ScopedEnv local("LOCALAPPDATA", c.localAppData);
+    EXPECT_EQ(ConfigDirOn(c.os), c.config) << c.os << " " << c.appData;
+    EXPECT_EQ(CacheDirOn(c.os), c.cache) << c.os << " " << c.localAppData;
+  }
+}
+
 TEST(DataDirs, NoHomeMeansWorkingFolder) {
   ScopedEnv home("HOME", "");
   EXPECT_EQ(GetConfigDir(), ".config/velum");
