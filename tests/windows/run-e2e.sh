@@ -117,13 +117,15 @@ export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0="url.http://127.0.0.1:$HTTP_PORT/.ins
   GIT_CONFIG_VALUE_0=https://github.com/
 
 # --- a small theme of our own -----------------------------------------------
-# wintiny: a stylesheet in a folder, an asset with a non-ASCII name and a
+# wintiny: its userChrome.css chosen through the manifest's `os` map (the
+# `windows` key must select on Windows), an asset with a non-ASCII name and a
 # preference; winhook: the same with a hook, which needs Git for Windows' bash.
 make_theme() {
   local dir=$1 hook=$2
   mkdir -p "$dir/chrome/icons"
-  printf '/* wintiny */\n#nav-bar { background: #123456 !important; }\n' \
-    >"$dir/chrome/userChrome.css"
+  printf '/* wintiny for Windows */\n#nav-bar { background: #123456 !important; }\n' \
+    >"$dir/chrome/userChrome-win.css"
+  printf '/* wintiny elsewhere */\n' >"$dir/chrome/userChrome-other.css"
   printf '/* wintiny content */\n' >"$dir/chrome/userContent.css"
   printf '<svg xmlns="http://www.w3.org/2000/svg"/>\n' >"$dir/chrome/icons/flèche.svg"
   {
@@ -131,8 +133,10 @@ make_theme() {
     printf 'description: A small theme for the tests under wine.\n'
     printf 'firefox: 100+\n'
     printf 'copy from: chrome\n'
-    printf 'userChrome: chrome/userChrome.css\n'
+    printf 'userChrome: chrome/userChrome-{{os}}.css\n'
     printf 'userContent: chrome/userContent.css\n'
+    printf 'assets:\n  - chrome/icons/**\n'
+    printf 'os:\n  windows: win\n  linux: other\n  macos: other\n'
     printf 'config:\n  toolkit.legacyUserProfileCustomizations.stylesheets: true\n'
     [ -n "$hook" ] && printf 'run:\n  before: %s\n' "$hook"
   } >"$dir/velum.yaml"
@@ -206,6 +210,19 @@ same_tree() {
   diff <(tree_sums "$1") <(tree_sums "$2") >>"$LOG" 2>&1 &&
     diff <(cd "$1" && find . | LC_ALL=C sort) <(cd "$2" && find . | LC_ALL=C sort) >>"$LOG" 2>&1
 }
+# The profiles folder after restore against its copy from before velum: the
+# same but for the theme's files, which restore keeps as chrome.bak and
+# user.js.bak where the profile had no backups of its own.
+restored_tree() {
+  local before=$1 after=$2 copy
+  copy=$(mktemp -d "$WORK/restored.XXXXXX")
+  cp -a "$after/." "$copy/"
+  find "$copy" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak \) \
+    -exec rm -rf {} + 2>/dev/null
+  echo "--- kept as backups by restore:" >>"$LOG"
+  find "$after" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak \) >>"$LOG"
+  same_tree "$before" "$copy"
+}
 has() {
   grep -qF -- "$1" "$LOG"
 }
@@ -244,14 +261,14 @@ case_get() {
   cp -a "$PROFILES" "$WORK/profiles-before"
   velum get wintiny || return 1
   local found
-  found=$(find "$APPDATA_DIR/Local/velum/cache" -path '*/chrome/userChrome.css' | head -n 1)
-  [ -n "$found" ] && cmp "$found" "$WORK/src/wintiny/chrome/userChrome.css" &&
+  found=$(find "$APPDATA_DIR/Local/velum/cache" -path '*/chrome/userChrome-win.css' | head -n 1)
+  [ -n "$found" ] && cmp "$found" "$WORK/src/wintiny/chrome/userChrome-win.css" &&
     same_tree "$WORK/profiles-before" "$PROFILES"
 }
 
 installed_in() {
   local profile=$1
-  cmp "$profile/chrome/userChrome.css" "$WORK/src/wintiny/chrome/userChrome.css" &&
+  cmp "$profile/chrome/userChrome.css" "$WORK/src/wintiny/chrome/userChrome-win.css" &&
     cmp "$profile/chrome/icons/flèche.svg" "$WORK/src/wintiny/chrome/icons/flèche.svg" &&
     grep -q 'toolkit.legacyUserProfileCustomizations.stylesheets", true' "$profile/user.js"
 }
@@ -274,7 +291,7 @@ case_reapply() {
 case_restore() {
   [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
   velum restore -a || return 1
-  same_tree "$WORK/profiles-before" "$PROFILES"
+  restored_tree "$WORK/profiles-before" "$PROFILES"
 }
 
 # A theme whose hook needs bash, with no Git for Windows installed: refused
@@ -339,7 +356,7 @@ case_non_ascii_user() {
   CURRENT_PREFIX=$prefix CURRENT_USER=Zoë velum use wintiny -a --skip-manifest-source || return 1
   installed_in "$profiles/zo3abcde.Zoë" && installed_in "$profiles/ijkl9012.default" || return 1
   CURRENT_PREFIX=$prefix CURRENT_USER=Zoë velum restore -a || return 1
-  same_tree "$WORK/zoe-before" "$profiles"
+  restored_tree "$WORK/zoe-before" "$profiles"
 }
 
 # The gallery's SimpleFox: byte for byte what the Linux build installs.
@@ -373,7 +390,14 @@ case_simplefox() {
 case_simplefox_restore() {
   [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
   velum restore -a || return 1
-  same_tree "$WORK/simplefox-before" "$PROFILES"
+  restored_tree "$WORK/simplefox-before" "$PROFILES" || return 1
+  [ -x "$LINUX_VELUM" ] || return 0
+  local home=$WORK/linux-home
+  HOME=$home XDG_CONFIG_HOME= XDG_CACHE_HOME= VELUM_GIT=none PATH=/nonexistent \
+    "$(command -v timeout)" "$CASE_TIMEOUT" "$LINUX_VELUM" restore -a </dev/null >>"$LOG" 2>&1 ||
+    return 1
+  echo "--- Windows and Linux profiles compared after restore" >>"$LOG"
+  same_tree "$PROFILES/$P1" "$home/.mozilla/firefox/Profiles/$P1"
 }
 
 lay_out_profiles "$APPDATA_DIR" "$P1" "$P2"
