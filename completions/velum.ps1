@@ -70,7 +70,7 @@ function script:VelumOptionNames([string]$profilesDir) {
 
 # Quotes a completion for the command line when it holds spaces or quotes.
 function script:VelumQuote([string]$text) {
-    if ($text -match "[\s'`"$&(){};,|<>@#]") { return "'" + ($text -replace "'", "''") + "'" }
+    if ($text -match '[\s''"`$&(){};,|<>@#]') { return "'" + ($text -replace "'", "''") + "'" }
     $text
 }
 
@@ -93,8 +93,7 @@ function script:VelumFolders([string]$word, [string]$prefix = '') {
     Get-ChildItem -LiteralPath $parent -Directory -ErrorAction SilentlyContinue |
         Where-Object { $_.Name.StartsWith($leaf, [System.StringComparison]::OrdinalIgnoreCase) } |
         ForEach-Object {
-            $path = if ($parent -eq '.' -and -not $word.StartsWith('.')) { $_.Name }
-                    else { Join-Path $parent $_.Name }
+            $path = if ($parent -eq '.' -and -not $word.StartsWith('.')) { $_.Name } else { Join-Path $parent $_.Name }
             $text = VelumQuote ($prefix + $path)
             [System.Management.Automation.CompletionResult]::new($text, $_.Name, 'ProviderContainer',
                 $path)

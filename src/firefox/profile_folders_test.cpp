@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "support/testing.h"
 
@@ -26,7 +27,7 @@ TEST(DefaultProfilesDir, FollowsTheOperatingSystem) {
   }
   {
     ScopedEnv roaming("APPDATA", "/roaming");
-    EXPECT_EQ(*DefaultProfilesDir("windows"), "/roaming/Mozilla/Firefox/Profiles");
+    EXPECT_EQ(*DefaultProfilesDir("windows"), JoinPaths("/roaming", "Mozilla/Firefox/Profiles"));
   }
   Result<std::string> mac = DefaultProfilesDir("macos");
   ASSERT_TRUE(mac.ok());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -20,19 +21,24 @@ TEST(DataDirs, Locations) {
 }
 
 TEST(DataDirs, FollowTheOperatingSystem) {
+  // The home folder is HOME, or USERPROFILE on Windows.
   ScopedEnv home("HOME", "/home/u");
+  ScopedEnv profile("USERPROFILE", "/home/u");
   struct Case {
     const char* os;
     const char* appData;
     const char* localAppData;
-    const char* config;
-    const char* cache;
+    std::string config;
+    std::string cache;
   };
   const Case cases[] = {
-      {"linux", "/r", "/l", "/home/u/.config/velum", "/home/u/.cache/velum"},
-      {"macos", "", "", "/home/u/.config/velum", "/home/u/.cache/velum"},
-      {"windows", "/r", "/l", "/r/velum", "/l/velum/cache"},
-      {"windows", "", "", "/home/u/AppData/Roaming/velum", "/home/u/AppData/Local/velum/cache"},
+      {"linux", "/r", "/l", JoinPaths("/home/u", ".config/velum"),
+       JoinPaths("/home/u", ".cache/velum")},
+      {"macos", "", "", JoinPaths("/home/u", ".config/velum"),
+       JoinPaths("/home/u", ".cache/velum")},
+      {"windows", "/r", "/l", JoinPaths("/r", "velum"), JoinPaths("/l", "velum/cache")},
+      {"windows", "", "", JoinPaths("/home/u", "AppData/Roaming/velum"),
+       JoinPaths("/home/u", "AppData/Local/velum/cache")},
   };
   for (const Case& c : cases) {
     ScopedEnv roaming("APPDATA", c.appData);
