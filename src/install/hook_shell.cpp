@@ -93,6 +93,15 @@ std::optional<std::string> FindHookShell() {
   return std::nullopt;
 }
 
+std::string HookPathText(const std::string& osName, const std::string& path) {
+  if (osName != "windows") return path;
+  std::string text = path;
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
 std::string MissingHookShellReason() {
   if (OSName() == "windows") {
     return "Git for Windows' bash.exe was not found (install Git for Windows)";

@@ -31,4 +31,10 @@ std::optional<std::string> FindHookShell();
 // to run the hook %q, and ...".
 std::string MissingHookShellReason();
 
+// A path as hooks get it (the {{profile_path}} tag and VELUM_PROFILE_PATH):
+// unchanged, but on Windows with "/" for "\\" ("C:/Users/..."), which Git for
+// Windows' bash takes as it is, where a backslash would escape the next
+// character in an unquoted word.
+std::string HookPathText(const std::string& osName, const std::string& path);
+
 }  // namespace velum

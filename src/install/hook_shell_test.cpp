@@ -49,5 +49,12 @@ TEST(BashCandidates, GitForWindowsWhereItInstalls) {
   }
 }
 
+TEST(HookPathText, ForwardSlashesOnWindowsOnly) {
+  EXPECT_EQ(HookPathText("windows", "C:\\Users\\Zoë\\Profiles\\ab.x"), "C:/Users/Zoë/Profiles/ab.x");
+  EXPECT_EQ(HookPathText("windows", "C:/mixed\\path"), "C:/mixed/path");
+  EXPECT_EQ(HookPathText("linux", "/home/a\\b/p"), "/home/a\\b/p");
+  EXPECT_EQ(HookPathText("macos", "/Users/a\\b"), "/Users/a\\b");
+}
+
 }  // namespace
 }  // namespace velum

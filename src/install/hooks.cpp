@@ -5,6 +5,7 @@
 #include "firefox/profile_version.h"
 #include "install/hook_prompt.h"
 #include "install/hook_shell.h"
+#include "platform/env.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/tty.h"
@@ -19,8 +20,9 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
     return Errorf("while getting firefox version for current profile: %w", *version.error);
   }
   const std::string firefoxVersion = version.version.String();
+  const std::string profilePath = HookPathText(OSName(), profile.Path);
   std::string command = RenderMustache(
-      commandTemplate, {{"profile_path", profile.Path}, {"firefox_version", firefoxVersion}});
+      commandTemplate, {{"profile_path", profilePath}, {"firefox_version", firefoxVersion}});
   // The command as it will run, every control character visible and every
   // line numbered, or said to be longer than shown: the question must not be
   // forgeable by the command's own text.
@@ -31,7 +33,7 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   ProcessSpec spec;
   spec.program = FindHookShell().value_or("bash");
   spec.args = {"-c", command};
-  spec.env = {{"VELUM_PROFILE_PATH", profile.Path}, {"VELUM_FIREFOX_VERSION", firefoxVersion}};
+  spec.env = {{"VELUM_PROFILE_PATH", profilePath}, {"VELUM_FIREFOX_VERSION", firefoxVersion}};
   spec.onOutput = sink;
   spec.keepOutput = kHookOutputKept;
   spec.untilMainExit = true;
