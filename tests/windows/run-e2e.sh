@@ -304,8 +304,8 @@ case_failed_install() {
 }
 
 # Git for Windows found through the git.exe on PATH (its bash.exe beside it):
-# the hook check passes, the hook's question is answered no (no input), and
-# the theme is installed; git.exe is a stand-in that reaches no repository,
+# the hook check passes, the hook is not run (no terminal to ask on), and the
+# theme is installed; git.exe is a stand-in that reaches no repository,
 # so velum, told to use git, reports the address as no repository.
 case_git_for_windows() {
   local git="$PREFIX/drive_c/Tools/Git"
@@ -316,6 +316,7 @@ case_git_for_windows() {
   CASE_WINEPATH='C:\Tools\Git\cmd' velum use winhook -a --skip-manifest-source || return 1
   local ok=0
   installed_in "$PROFILES/$P1" || ok=1
+  has "script was not run: there is no terminal to ask" || ok=1
   CASE_WINEPATH='C:\Tools\Git\cmd' VELUM_GIT_SETTING=auto velum get velum-tests/absent
   grep -q '^git \[ls-remote\] \[https://github.com/velum-tests/absent\]' \
     "$WORK/standin-calls.log" || ok=1
