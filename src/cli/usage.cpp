@@ -37,7 +37,7 @@ const char* const kUsageText =
     "\t                         Default value is platform-specific:\n"
     "\t                         - $HOME/.mozilla/firefox                                on Linux\n"
     "\t                         - $HOME/Library/Application Support/Firefox/Profiles    on MacOS\n"
-    "\t                         - %appdata%/Roaming/Mozilla/Firefox/Profiles            on "
+    "\t                         - %APPDATA%\\Mozilla\\Firefox\\Profiles                    on "
     "Windows\n"
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
     "\t--keep                   Keep the profile that try made and print its path\n"

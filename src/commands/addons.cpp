@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/visible.h"
 #include "console/printers.h"
+#include "firefox/firefox_program.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -53,7 +54,7 @@ Status offerAddons(const std::vector<std::string>& addons, const std::vector<std
     for (const auto& address : offered) {
       lic(kBullet, level + 1, "Opening [blue][bold]%s", address);
       lic(kBullet, level + 1, "[yellow]Waiting for you to close Firefox");
-      ProcessSpec firefox{.program = "firefox", .args = {"-profile", profile, address}};
+      ProcessSpec firefox{.program = FirefoxToStart(), .args = {"-profile", profile, address}};
       ProcessResult run = RunProcess(firefox);
       if (!run.ok()) {
         return Errorf("couldn't open %q: while running %s: %w", address,

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "commands/use.h"
 #include "console/printers.h"
+#include "firefox/firefox_program.h"
 #include "firefox/fresh_profile.h"
 #include "firefox/running.h"
 #include "install/sweep.h"
@@ -67,14 +68,6 @@ Status checkDisplay(const std::string& osName) {
       "graphical session)");
 }
 
-// The Firefox to start: firefox on the search path, else firefox-esr.
-Result<std::string> findFirefox() {
-  for (const char* name : {"firefox", "firefox-esr"}) {
-    if (auto found = FindProgram(name)) return *found;
-  }
-  return Errorf("couldn't find firefox (or firefox-esr) on the search path");
-}
-
 // Prepares the fresh profile, installs the theme into it with the use
 // workflow and runs Firefox on it until Firefox exits. Returns early, without
 // starting Firefox, when nothing was installed or an interrupt came.
@@ -109,7 +102,7 @@ Status installAndRun(const Options& options, const std::string& firefox, const s
 
 Status RunCommandTry(const Options& options) {
   if (Status s = checkDisplay(OSName()); !s.ok()) return s;
-  auto firefox = findFirefox();
+  auto firefox = FindFirefox();
   if (!firefox.ok()) return firefox.error();
 
   // From here on an interrupt ends Firefox (or the step under way) and then

@@ -9,6 +9,7 @@
 #include "console/printers.h"
 #include "fetch/curl_loader.h"
 #include "fetch/git.h"
+#include "fetch/local_reference.h"
 #include "fetch/repository_archive.h"
 #include "platform/env.h"
 #include "platform/fs.h"
@@ -142,22 +143,20 @@ bool isURLClonable(const std::string& address) {
 }
 
 bool IsLocalReference(const std::string& text) {
-  return text == "." || text.starts_with("/") || text.starts_with("./") ||
-         text.starts_with("../") || text.starts_with("~/");
+  return IsLocalReferenceOn(text, OSName());
 }
 
 namespace {
 
 Result<ResolvedURL> resolveLocal(const std::string& text) {
-  std::string path = text;
-  if (text.starts_with("~/")) {
-    path = JoinPaths(HomeDir(), text.substr(2));
-  } else if (!IsAbsolutePath(text)) {
+  const std::string osName = OSName();
+  std::string workingDir;
+  if (LocalReferenceIsRelative(text, osName)) {
     auto cwd = WorkingDir();
     if (!cwd.ok()) return Errorf("could not get working directory: %w", cwd.error());
-    path = JoinPaths(*cwd, text);
+    workingDir = *cwd;
   }
-  path = CleanPath(path);
+  std::string path = CleanPath(LocalReferencePath(text, osName, HomeDir(), workingDir));
   auto kind = StatPath(path);
   if (!kind.ok()) return kind.error();
   if (*kind != FileKind::Directory) return Errorf("%q is not a folder holding a theme", path);

@@ -100,9 +100,9 @@ Result<std::string> DefaultProfilesDir(const std::string& osName) {
     return JoinPaths("/Users", *user, "Library", "Application Support", "Firefox", "Profiles");
   }
   if (osName == "windows") {
-    Result<std::string> home = homeFolder();
-    if (!home.ok()) return home.error();
-    return JoinPaths(*home, "AppData", "Roaming", "Mozilla", "Firefox", "Profiles");
+    auto folders = FirefoxFolders(osName);
+    if (!folders.ok()) return folders.error();
+    return JoinPaths(folders->front().root, "Profiles");
   }
   return Errorf("unknown operating system %s", osName);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "support/testing.h"
 
@@ -19,8 +20,15 @@ TEST(DefaultProfilesDir, FollowsTheOperatingSystem) {
   TempDir home;
   ScopedEnv h("HOME", home.path());
   ScopedEnv x("XDG_CONFIG_HOME", "");
-  EXPECT_EQ(*DefaultProfilesDir("windows"),
-            home.path() + "/AppData/Roaming/Mozilla/Firefox/Profiles");
+  {
+    ScopedEnv roaming("APPDATA", "");
+    EXPECT_EQ(*DefaultProfilesDir("windows"),
+              home.path() + "/AppData/Roaming/Mozilla/Firefox/Profiles");
+  }
+  {
+    ScopedEnv roaming("APPDATA", "/roaming");
+    EXPECT_EQ(*DefaultProfilesDir("windows"), JoinPaths("/roaming", "Mozilla/Firefox/Profiles"));
+  }
   Result<std::string> mac = DefaultProfilesDir("macos");
   ASSERT_TRUE(mac.ok());
   EXPECT_TRUE(mac->starts_with("/Users/")) << *mac;

@@ -13,6 +13,22 @@
 
 namespace velum {
 
+namespace {
+
+// The glob matcher separates elements with "/" and escapes with "\\": where
+// the system separates paths with "\\", a path's separators become "/".
+std::string globForm(std::string path) {
+  const char separator = PathSeparator();
+  if (separator != '/') {
+    for (char& c : path) {
+      if (c == separator) c = '/';
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
 Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std::string& osName,
                                              const Variant& variant,
                                              const std::string& profilePath) {
@@ -23,8 +39,10 @@ Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std
         CleanPath(JoinPaths(root, RenderFileTemplate(pattern, osName, variant, manifest.OSNames)));
     // The theme root is a folder, not a pattern: a theme named "[x]" or "*"
     // must not match other folders of the cache.
-    std::string searched = glob;
-    if (IsInsidePath(glob, root)) searched = EscapeGlob(root) + glob.substr(root.size());
+    std::string searched = globForm(glob);
+    if (IsInsidePath(glob, root)) {
+      searched = EscapeGlob(globForm(root)) + globForm(glob.substr(root.size()));
+    }
     auto matches = Glob(searched, root);
     if (!matches.ok()) {
       return Errorf("while getting all matches of glob %s: %w", glob, matches.error());

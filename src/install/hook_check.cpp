@@ -1,7 +1,7 @@
 #include "install/hook_check.h"
 
 #include "firefox/profile_version.h"
-#include "platform/process.h"
+#include "install/hook_shell.h"
 #include "theme/mustache_render.h"
 
 namespace velum {
@@ -29,8 +29,9 @@ Status checkHook(const std::string& commandTemplate, const FirefoxProfile& profi
     return Errorf("while getting firefox version for current profile: %w", *version.error);
   }
   // Hooks are bash commands: without bash none can run, asked or not.
-  if (!FindProgram("bash")) {
-    return Errorf("bash is needed to run the hook %q, and it is not on PATH", commandTemplate);
+  if (!FindHookShell()) {
+    return Errorf("bash is needed to run the hook %q, and %s", commandTemplate,
+                  MissingHookShellReason());
   }
   return {};
 }

@@ -4,6 +4,8 @@
 
 #include "firefox/profile_version.h"
 #include "install/hook_prompt.h"
+#include "install/hook_shell.h"
+#include "platform/env.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/tty.h"
@@ -18,8 +20,9 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
     return Errorf("while getting firefox version for current profile: %w", *version.error);
   }
   const std::string firefoxVersion = version.version.String();
+  const std::string profilePath = HookPathText(OSName(), profile.Path);
   std::string command = RenderMustache(
-      commandTemplate, {{"profile_path", profile.Path}, {"firefox_version", firefoxVersion}});
+      commandTemplate, {{"profile_path", profilePath}, {"firefox_version", firefoxVersion}});
   // The command as it will run, every control character visible and every
   // line numbered, or said to be longer than shown: the question must not be
   // forgeable by the command's own text.
@@ -28,9 +31,9 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   if (!AskYesNo(question, false)) return std::string();
 
   ProcessSpec spec;
-  spec.program = "bash";
+  spec.program = FindHookShell().value_or("bash");
   spec.args = {"-c", command};
-  spec.env = {{"VELUM_PROFILE_PATH", profile.Path}, {"VELUM_FIREFOX_VERSION", firefoxVersion}};
+  spec.env = {{"VELUM_PROFILE_PATH", profilePath}, {"VELUM_FIREFOX_VERSION", firefoxVersion}};
   spec.onOutput = sink;
   spec.keepOutput = kHookOutputKept;
   spec.untilMainExit = true;

@@ -15,12 +15,30 @@ std::string under(const std::string& root, std::initializer_list<std::string_vie
 
 }  // namespace
 
-std::string GetConfigDir() {
+std::string ConfigDirOn(const std::string& osName) {
+  if (osName == "windows") {
+    std::string roaming = GetEnvText("APPDATA");
+    if (roaming.empty()) roaming = JoinPaths(HomeDir(), "AppData", "Roaming");
+    return JoinPaths(roaming, "velum");
+  }
   return JoinPaths(HomeDir(), ".config", "velum");
 }
 
-std::string GetCacheDir() {
+std::string CacheDirOn(const std::string& osName) {
+  if (osName == "windows") {
+    std::string local = GetEnvText("LOCALAPPDATA");
+    if (local.empty()) local = JoinPaths(HomeDir(), "AppData", "Local");
+    return JoinPaths(local, "velum", "cache");
+  }
   return JoinPaths(HomeDir(), ".cache", "velum");
+}
+
+std::string GetConfigDir() {
+  return ConfigDirOn(OSName());
+}
+
+std::string GetCacheDir() {
+  return CacheDirOn(OSName());
 }
 
 std::string ConfigDir(std::initializer_list<std::string_view> parts) {

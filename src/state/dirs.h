@@ -10,10 +10,17 @@
 
 namespace velum {
 
-// home/.config/velum (relative to the working folder when no home is known).
+// home/.config/velum (relative to the working folder when no home is known);
+// on Windows %APPDATA%\velum.
 std::string GetConfigDir();
-// home/.cache/velum.
+// home/.cache/velum; on Windows %LOCALAPPDATA%\velum\cache.
 std::string GetCacheDir();
+
+// The same for the operating system named ("linux", "macos", "windows"). On
+// Windows a missing APPDATA or LOCALAPPDATA stands for home\AppData\Roaming
+// or home\AppData\Local.
+std::string ConfigDirOn(const std::string& osName);
+std::string CacheDirOn(const std::string& osName);
 
 // The parts joined among themselves, then onto the folder; cleaned. Parts
 // are not confined to the folder ("../x" climbs out).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -17,6 +18,34 @@ TEST(DataDirs, Locations) {
   EXPECT_EQ(CacheDir({"a", ""}), CacheDir({"a"}));
   EXPECT_EQ(CacheDir({"../x"}), "/home/u/.cache/x");
   EXPECT_EQ(CacheDir({"/abs"}), "/home/u/.cache/velum/abs");
+}
+
+TEST(DataDirs, FollowTheOperatingSystem) {
+  // The home folder is HOME, or USERPROFILE on Windows.
+  ScopedEnv home("HOME", "/home/u");
+  ScopedEnv profile("USERPROFILE", "/home/u");
+  struct Case {
+    const char* os;
+    const char* appData;
+    const char* localAppData;
+    std::string config;
+    std::string cache;
+  };
+  const Case cases[] = {
+      {"linux", "/r", "/l", JoinPaths("/home/u", ".config/velum"),
+       JoinPaths("/home/u", ".cache/velum")},
+      {"macos", "", "", JoinPaths("/home/u", ".config/velum"),
+       JoinPaths("/home/u", ".cache/velum")},
+      {"windows", "/r", "/l", JoinPaths("/r", "velum"), JoinPaths("/l", "velum/cache")},
+      {"windows", "", "", JoinPaths("/home/u", "AppData/Roaming/velum"),
+       JoinPaths("/home/u", "AppData/Local/velum/cache")},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv roaming("APPDATA", c.appData);
+    ScopedEnv local("LOCALAPPDATA", c.localAppData);
+    EXPECT_EQ(ConfigDirOn(c.os), c.config) << c.os << " " << c.appData;
+    EXPECT_EQ(CacheDirOn(c.os), c.cache) << c.os << " " << c.localAppData;
+  }
 }
 
 TEST(DataDirs, NoHomeMeansWorkingFolder) {

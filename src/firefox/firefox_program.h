@@ -1,0 +1,32 @@
+// Where the Firefox program is found, on each system.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace velum {
+
+// The places to look for Firefox, in order: each a program name to look up
+// on PATH, or a full path.
+// - Windows: the paths registered under App Paths\firefox.exe (`registered`,
+//   the current user's before the machine's), then firefox.exe in
+//   "Mozilla Firefox" under %ProgramFiles%, %ProgramW6432% and
+//   %ProgramFiles(x86)%, then "firefox" on PATH;
+// - elsewhere: "firefox", then "firefox-esr", on PATH.
+// `env` reads an environment variable (empty when it is not set).
+std::vector<std::string> FirefoxCandidates(const std::string& osName,
+                                           const std::vector<std::string>& registered,
+                                           const std::function<std::string(const std::string&)>& env);
+
+// The first of FirefoxCandidates for this system that exists as a program.
+Result<std::string> FindFirefox();
+
+// The program to start for Firefox where it is only needed to open pages: on
+// Windows the one FindFirefox finds, elsewhere (and when none is found)
+// "firefox", looked up on PATH when it is started.
+std::string FirefoxToStart();
+
+}  // namespace velum

@@ -1,0 +1,424 @@
+#!/usr/bin/env bash
+# End-to-end cases for the Windows build, run under wine:
+#
+#   tests/windows/run-e2e.sh BUILD_DIR
+#
+# BUILD_DIR/velum.exe runs in a wine prefix of its own (BUILD_DIR/e2e-wine,
+# kept between runs: its first start takes a while) against fake Firefox
+# profiles laid out from Linux under the prefix's %APPDATA%, with themes
+# served over HTTP from 127.0.0.1 as a forge serves them without git (the
+# reference advertisement and zip archives). Under wine a Windows program can
+# start a Linux program but gets neither its output nor its exit status, so
+# velum.exe sees either no git at all (VELUM_GIT=none, the archive path) or
+# the stand-in programs built here from tests/windows/standins/ with the same
+# toolchain (they record their arguments and answer --version).
+#
+# One line per case; the exit status is 1 when a case failed. The gallery
+# cases are skipped, with a message, when ../shared/gallery is absent; their
+# byte-for-byte comparison with the Linux build needs build/velum (or
+# VELUM_LINUX) and is skipped, with a message, without it.
+#
+# Needs: wine, x86_64-w64-mingw32-g++-posix, git, python3, timeout.
+set -u
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(cd "$1" && pwd) || exit 2
+VELUM_EXE=$BUILD/velum.exe
+LINUX_VELUM=${VELUM_LINUX:-$ROOT/build/velum}
+GALLERY=${VELUM_GALLERY:-$ROOT/../shared/gallery}
+CXX=${VELUM_WINDOWS_CXX:-x86_64-w64-mingw32-g++-posix}
+CASE_TIMEOUT=${VELUM_E2E_TIMEOUT:-180}
+
+die() {
+  echo "run-e2e: $*" >&2
+  exit 1
+}
+[ -f "$VELUM_EXE" ] || die "no $VELUM_EXE: build it first (./dev cross windows)"
+for tool in wine "$CXX" git python3 timeout; do
+  command -v "$tool" >/dev/null || die "$tool is needed and not found"
+done
+
+WORK=$BUILD/e2e-work
+rm -rf "$WORK"
+mkdir -p "$WORK"
+PIDS=()
+PREFIXES=()
+cleanup() {
+  local pid prefix
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for prefix in "${PREFIXES[@]}"; do WINEPREFIX=$prefix wineserver -k 2>/dev/null; done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY DISPLAY WAYLAND_DISPLAY
+
+# A Linux path as wine's Z: drive shows it.
+winpath() {
+  printf 'Z:%s' "${1//\//\\}"
+}
+
+# --- stand-in programs -------------------------------------------------------
+STANDINS=$WORK/standins
+mkdir -p "$STANDINS"
+for program in git firefox bash; do
+  "$CXX" -std=c++20 -O1 -municode -static -o "$STANDINS/$program.exe" \
+    "$ROOT/tests/windows/standins/$program.cpp" 2>"$WORK/standin-$program.log" ||
+    die "couldn't build the stand-in $program.exe (see $WORK/standin-$program.log)"
+done
+
+# --- the HTTP server ---------------------------------------------------------
+# Static files laid out as GitHub answers a client without git: OWNER/REPO/
+# info/refs (python's server ignores the ?service= query) and OWNER/REPO/
+# archive/COMMIT.zip, the archive's single top folder named REPO-COMMIT.
+SITE=$WORK/site
+mkdir -p "$SITE"
+
+free_port() {
+  local port
+  for _ in $(seq 50); do
+    port=$((20000 + RANDOM % 30000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+      echo "$port"
+      return 0
+    }
+  done
+  return 1
+}
+
+# serve_repository OWNER/REPO GIT_DIR: publishes every branch of the
+# repository at http://127.0.0.1:PORT/OWNER/REPO.
+serve_repository() {
+  local path=$1 repo=$2 site="$SITE/$1" name=${1#*/} commit
+  mkdir -p "$site/info" "$site/archive" || return 1
+  { printf '001e# service=git-upload-pack\n0000' && git upload-pack --advertise-refs "$repo"; } \
+    >"$site/info/refs" || return 1
+  for commit in $(git -C "$repo" for-each-ref --format='%(objectname)' refs/heads); do
+    git -C "$repo" archive --format=zip --prefix="$name-$commit/" \
+      -o "$site/archive/$commit.zip" "$commit" || return 1
+  done
+}
+
+HTTP_PORT=$(free_port) || die "no free port for the HTTP server"
+python3 -m http.server --bind 127.0.0.1 --directory "$SITE" "$HTTP_PORT" \
+  >"$WORK/http-server.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$HTTP_PORT") 2>/dev/null && break
+  sleep 0.1
+done
+# Both builds ask for https://github.com/OWNER/REPO and reach the server.
+export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0="url.http://127.0.0.1:$HTTP_PORT/.insteadOf" \
+  GIT_CONFIG_VALUE_0=https://github.com/
+
+# --- a small theme of our own -----------------------------------------------
+# wintiny: its userChrome.css chosen through the manifest's `os` map (the
+# `windows` key must select on Windows), an asset with a non-ASCII name and a
+# preference; winhook: the same with a hook, which needs Git for Windows' bash.
+make_theme() {
+  local dir=$1 hook=$2
+  mkdir -p "$dir/chrome/icons"
+  printf '/* wintiny for Windows */\n#nav-bar { background: #123456 !important; }\n' \
+    >"$dir/chrome/userChrome-win.css"
+  printf '/* wintiny elsewhere */\n' >"$dir/chrome/userChrome-other.css"
+  printf '/* wintiny content */\n' >"$dir/chrome/userContent.css"
+  printf '<svg xmlns="http://www.w3.org/2000/svg"/>\n' >"$dir/chrome/icons/flèche.svg"
+  {
+    printf 'name: %s\n' "$(basename "$dir")"
+    printf 'description: A small theme for the tests under wine.\n'
+    printf 'firefox: 100+\n'
+    printf 'copy from: chrome\n'
+    printf 'userChrome: chrome/userChrome-{{os}}.css\n'
+    printf 'userContent: chrome/userContent.css\n'
+    printf 'assets:\n  - chrome/icons/**\n'
+    printf 'os:\n  windows: win\n  linux: other\n  macos: other\n'
+    printf 'config:\n  toolkit.legacyUserProfileCustomizations.stylesheets: true\n'
+    [ -n "$hook" ] && printf 'run:\n  before: %s\n' "$hook"
+  } >"$dir/velum.yaml"
+  git -C "$dir" init -q -b main &&
+    git -C "$dir" -c user.name=t -c user.email=t@t add -A &&
+    git -C "$dir" -c user.name=t -c user.email=t@t commit -qm theme
+}
+make_theme "$WORK/src/wintiny" "" || die "couldn't make the test theme"
+make_theme "$WORK/src/winhook" "echo hook" || die "couldn't make the test theme"
+serve_repository velum-tests/wintiny "$WORK/src/wintiny/.git" || die "couldn't serve wintiny"
+serve_repository velum-tests/winhook "$WORK/src/winhook/.git" || die "couldn't serve winhook"
+
+# --- wine prefixes and fake profiles ------------------------------------------
+# new_prefix DIR USER: a wine prefix whose Windows user is USER (wine names the
+# user folder after $USER when it makes the prefix); prints the Linux path of
+# its %APPDATA%'s parent (C:\users\USER\AppData).
+new_prefix() {
+  local prefix=$1 user=$2
+  PREFIXES+=("$prefix")
+  if [ ! -d "$prefix/drive_c/users/$user" ]; then
+    rm -rf "$prefix"
+    USER=$user WINEPREFIX=$prefix timeout 300 wineboot -i >"$WORK/wineboot.log" 2>&1
+    [ -d "$prefix/drive_c/users/$user" ] || return 1
+  fi
+  printf '%s' "$prefix/drive_c/users/$user/AppData"
+}
+
+# Firefox's folder under APPDATA with two profiles, both run by Firefox 128,
+# the first the default one; any velum folders and theme files of an earlier
+# run are gone.
+lay_out_profiles() {
+  local appdata=$1 firefox="$1/Roaming/Mozilla/Firefox" p
+  shift
+  rm -rf "$firefox" "$appdata/Roaming/velum" "$appdata/Local/velum" "$appdata/Local/Mozilla"
+  mkdir -p "$firefox/Profiles"
+  printf '[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n\r\n' >"$firefox/profiles.ini"
+  local i=0
+  for p in "$@"; do
+    mkdir -p "$firefox/Profiles/$p"
+    printf 'user_pref("browser.startup.homepage_override.mstone", "128.0");\n' \
+      >"$firefox/Profiles/$p/prefs.js"
+    printf '{"created":1700000000000,"firstUse":null}\n' >"$firefox/Profiles/$p/times.json"
+    printf '[Profile%d]\r\nName=%s\r\nIsRelative=1\r\nPath=Profiles/%s\r\n%s\r\n' "$i" "${p#*.}" \
+      "$p" "$([ $i -eq 0 ] && echo Default=1)" >>"$firefox/profiles.ini"
+    i=$((i + 1))
+  done
+}
+
+PREFIX=$BUILD/e2e-wine
+APPDATA_DIR=$(new_prefix "$PREFIX" tester) || die "couldn't make the wine prefix $PREFIX"
+PROFILES=$APPDATA_DIR/Roaming/Mozilla/Firefox/Profiles
+P1=abcd1234.default-release
+P2=efgh5678.work
+
+# velum ARGS...: velum.exe in the current prefix, no program within reach
+# (an empty WINEPATH and PATH, VELUM_GIT=none) unless the case sets WINEPATH;
+# standard input empty, so every prompt takes its default. Output in $LOG.
+CURRENT_PREFIX=$PREFIX
+CURRENT_USER=tester
+velum() {
+  USER=$CURRENT_USER WINEPREFIX=$CURRENT_PREFIX VELUM_GIT=${VELUM_GIT_SETTING:-none} \
+    WINEPATH=${CASE_WINEPATH:-} VELUM_STANDIN_LOG="$(winpath "$WORK/standin-calls.log")" \
+    timeout "$CASE_TIMEOUT" wine "$VELUM_EXE" "$@" </dev/null >>"$LOG" 2>&1
+}
+
+# The files of a folder with their checksums, for comparing trees.
+tree_sums() {
+  (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum)
+}
+same_tree() {
+  diff <(tree_sums "$1") <(tree_sums "$2") >>"$LOG" 2>&1 &&
+    diff <(cd "$1" && find . | LC_ALL=C sort) <(cd "$2" && find . | LC_ALL=C sort) >>"$LOG" 2>&1
+}
+# The profiles folder after restore against its copy from before velum: the
+# same but for the theme's files, which restore keeps as chrome.bak and
+# user.js.bak where the profile had no backups of its own.
+restored_tree() {
+  local before=$1 after=$2 copy
+  copy=$(mktemp -d "$WORK/restored.XXXXXX")
+  cp -a "$after/." "$copy/"
+  find "$copy" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak \) \
+    -exec rm -rf {} + 2>/dev/null
+  echo "--- kept as backups by restore:" >>"$LOG"
+  find "$after" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak \) >>"$LOG"
+  same_tree "$before" "$copy"
+}
+has() {
+  grep -qF -- "$1" "$LOG"
+}
+
+FAILED=0
+# run_case NAME FUNCTION: one line per case.
+run_case() {
+  local name=$1 fn=$2
+  LOG=$WORK/case-$name.log
+  : >"$LOG"
+  if "$fn" >>"$LOG" 2>&1; then
+    printf 'ok    %s\n' "$name"
+  else
+    printf 'FAIL  %s (see %s)\n' "$name" "$LOG"
+    FAILED=1
+  fi
+}
+
+# --- the cases ---------------------------------------------------------------
+case_version() {
+  velum version && has "0." && ! has "rror"
+}
+
+# A catalog entry of the user's own, in %APPDATA%\velum\themes, is listed.
+case_list() {
+  mkdir -p "$APPDATA_DIR/Roaming/velum/themes"
+  sed 's|^name: .*|&\ndownload: https://github.com/velum-tests/wintiny|' \
+    "$WORK/src/wintiny/velum.yaml" >"$APPDATA_DIR/Roaming/velum/themes/wintiny.yaml"
+  sed 's|^name: .*|&\ndownload: https://github.com/velum-tests/winhook|' \
+    "$WORK/src/winhook/velum.yaml" >"$APPDATA_DIR/Roaming/velum/themes/winhook.yaml"
+  velum list && has wintiny && has winhook && has simplefox
+}
+
+# get brings the theme into %LOCALAPPDATA%\velum\cache and touches no profile.
+case_get() {
+  cp -a "$PROFILES" "$WORK/profiles-before"
+  velum get wintiny || return 1
+  local found
+  found=$(find "$APPDATA_DIR/Local/velum/cache" -path '*/chrome/userChrome-win.css' | head -n 1)
+  [ -n "$found" ] && cmp "$found" "$WORK/src/wintiny/chrome/userChrome-win.css" &&
+    same_tree "$WORK/profiles-before" "$PROFILES"
+}
+
+installed_in() {
+  local profile=$1
+  cmp "$profile/chrome/userChrome.css" "$WORK/src/wintiny/chrome/userChrome-win.css" &&
+    cmp "$profile/chrome/icons/flèche.svg" "$WORK/src/wintiny/chrome/icons/flèche.svg" &&
+    grep -q 'toolkit.legacyUserProfileCustomizations.stylesheets", true' "$profile/user.js"
+}
+
+# use by name into every profile Firefox's profiles.ini lists.
+case_use() {
+  velum use wintiny -a --skip-manifest-source || return 1
+  installed_in "$PROFILES/$P1" && installed_in "$PROFILES/$P2" &&
+    [ -f "$APPDATA_DIR/Roaming/velum/currently.yaml" ]
+}
+
+# reapply writes the recorded theme again over a changed file.
+case_reapply() {
+  printf 'changed\n' >"$PROFILES/$P1/chrome/userChrome.css"
+  velum reapply || return 1
+  installed_in "$PROFILES/$P1" && installed_in "$PROFILES/$P2"
+}
+
+# restore puts both profiles back as they were before use.
+case_restore() {
+  [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
+  velum restore -a || return 1
+  restored_tree "$WORK/profiles-before" "$PROFILES"
+}
+
+# A theme whose hook needs bash, with no Git for Windows installed: refused
+# before anything is touched, with the reason.
+case_failed_install() {
+  cp -a "$PROFILES" "$WORK/profiles-before-failure"
+  velum use winhook -a --skip-manifest-source
+  has "bash is needed to run the hook" && has "Git for Windows" &&
+    same_tree "$WORK/profiles-before-failure" "$PROFILES"
+}
+
+# Git for Windows found through the git.exe on PATH (its bash.exe beside it):
+# the hook check passes, the hook is not run (no terminal to ask on), and the
+# theme is installed; git.exe is a stand-in that reaches no repository,
+# so velum, told to use git, reports the address as no repository.
+case_git_for_windows() {
+  local git="$PREFIX/drive_c/Tools/Git"
+  mkdir -p "$git/cmd" "$git/bin"
+  cp "$STANDINS/git.exe" "$git/cmd/git.exe"
+  cp "$STANDINS/bash.exe" "$git/bin/bash.exe"
+  : >"$WORK/standin-calls.log"
+  CASE_WINEPATH='C:\Tools\Git\cmd' velum use winhook -a --skip-manifest-source || return 1
+  local ok=0
+  installed_in "$PROFILES/$P1" || ok=1
+  has "script was not run: there is no terminal to ask" || ok=1
+  CASE_WINEPATH='C:\Tools\Git\cmd' VELUM_GIT_SETTING=auto velum get velum-tests/absent
+  grep -q '^git \[ls-remote\] \[https://github.com/velum-tests/absent\]' \
+    "$WORK/standin-calls.log" || ok=1
+  cat "$WORK/standin-calls.log" >>"$LOG"
+  rm -rf "$PREFIX/drive_c/Tools"
+  velum restore -a
+  return $ok
+}
+
+# try: Firefox found through App Paths in the registry, started on a
+# throw-away profile that holds the theme, which is gone afterwards.
+case_try() {
+  mkdir -p "$PREFIX/drive_c/Firefox Stand-in"
+  cp "$STANDINS/firefox.exe" "$PREFIX/drive_c/Firefox Stand-in/firefox.exe"
+  USER=$CURRENT_USER WINEPREFIX=$PREFIX wine reg add \
+    'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\firefox.exe' /ve /t REG_SZ \
+    /d 'C:\Firefox Stand-in\firefox.exe' /f >>"$LOG" 2>&1 || return 1
+  : >"$WORK/standin-calls.log"
+  velum try wintiny
+  local ok=0 profile
+  cat "$WORK/standin-calls.log" >>"$LOG"
+  grep -q '^firefox .*\[--profile\]' "$WORK/standin-calls.log" || ok=1
+  USER=$CURRENT_USER WINEPREFIX=$PREFIX wine reg delete \
+    'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\firefox.exe' /f >>"$LOG" 2>&1
+  rm -rf "$PREFIX/drive_c/Firefox Stand-in"
+  return $ok
+}
+
+# A Windows user named Zoë: every folder velum uses lies below C:\users\Zoë.
+case_non_ascii_user() {
+  local prefix=$BUILD/e2e-wine-zoe appdata
+  appdata=$(new_prefix "$prefix" "Zoë") || return 1
+  lay_out_profiles "$appdata" "zo3abcde.Zoë" "ijkl9012.default"
+  local profiles="$appdata/Roaming/Mozilla/Firefox/Profiles"
+  cp -a "$profiles" "$WORK/zoe-before"
+  mkdir -p "$appdata/Roaming/velum/themes"
+  cp "$APPDATA_DIR/Roaming/velum/themes/wintiny.yaml" "$appdata/Roaming/velum/themes/"
+  CURRENT_PREFIX=$prefix CURRENT_USER=Zoë velum use wintiny -a --skip-manifest-source || return 1
+  installed_in "$profiles/zo3abcde.Zoë" && installed_in "$profiles/ijkl9012.default" || return 1
+  CURRENT_PREFIX=$prefix CURRENT_USER=Zoë velum restore -a || return 1
+  restored_tree "$WORK/zoe-before" "$profiles"
+}
+
+# The gallery's SimpleFox: byte for byte what the Linux build installs.
+GALLERY_READY=0
+prepare_gallery() {
+  git clone -q --bare "$GALLERY/migueravila+SimpleFox.bundle" "$WORK/gallery/SimpleFox.git" &&
+    serve_repository migueravila/SimpleFox "$WORK/gallery/SimpleFox.git"
+}
+
+case_simplefox() {
+  lay_out_profiles "$APPDATA_DIR" "$P1"
+  cp -a "$PROFILES" "$WORK/simplefox-before"
+  velum use simplefox -a --skip-manifest-source || return 1
+  [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
+  if [ ! -x "$LINUX_VELUM" ]; then
+    echo "no Linux build at $LINUX_VELUM: the comparison is skipped" | tee -a "$LOG" >&2
+    return 0
+  fi
+  # The same on Linux, in a temporary HOME with the same profile.
+  local home=$WORK/linux-home
+  mkdir -p "$home/.mozilla/firefox"
+  cp -a "$WORK/simplefox-before" "$home/.mozilla/firefox/Profiles"
+  cp "$APPDATA_DIR/Roaming/Mozilla/Firefox/profiles.ini" "$home/.mozilla/firefox/profiles.ini"
+  HOME=$home XDG_CONFIG_HOME= XDG_CACHE_HOME= VELUM_GIT=none PATH=/nonexistent \
+    "$(command -v timeout)" "$CASE_TIMEOUT" "$LINUX_VELUM" use simplefox -a \
+    --skip-manifest-source </dev/null >>"$LOG" 2>&1 || return 1
+  echo "--- Windows and Linux profiles compared" >>"$LOG"
+  same_tree "$PROFILES/$P1" "$home/.mozilla/firefox/Profiles/$P1"
+}
+
+case_simplefox_restore() {
+  [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
+  velum restore -a || return 1
+  restored_tree "$WORK/simplefox-before" "$PROFILES" || return 1
+  [ -x "$LINUX_VELUM" ] || return 0
+  local home=$WORK/linux-home
+  HOME=$home XDG_CONFIG_HOME= XDG_CACHE_HOME= VELUM_GIT=none PATH=/nonexistent \
+    "$(command -v timeout)" "$CASE_TIMEOUT" "$LINUX_VELUM" restore -a </dev/null >>"$LOG" 2>&1 ||
+    return 1
+  echo "--- Windows and Linux profiles compared after restore" >>"$LOG"
+  same_tree "$PROFILES/$P1" "$home/.mozilla/firefox/Profiles/$P1"
+}
+
+lay_out_profiles "$APPDATA_DIR" "$P1" "$P2"
+run_case version case_version
+run_case list case_list
+run_case get case_get
+run_case use-by-name case_use
+run_case reapply case_reapply
+run_case restore case_restore
+run_case failed-install-untouched case_failed_install
+run_case git-for-windows case_git_for_windows
+run_case try-firefox-from-registry case_try
+run_case non-ascii-user case_non_ascii_user
+if [ ! -d "$GALLERY" ]; then
+  echo "skip  simplefox, simplefox-restore: no gallery at $GALLERY"
+elif ! prepare_gallery >"$WORK/gallery.log" 2>&1; then
+  echo "FAIL  simplefox: couldn't serve the gallery's SimpleFox (see $WORK/gallery.log)"
+  FAILED=1
+else
+  run_case simplefox case_simplefox
+  run_case simplefox-restore case_simplefox_restore
+fi
+exit $FAILED
