@@ -2,6 +2,7 @@
 // whole (an archive's entry as it is unpacked).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ class FileWriter {
   Status Close();
 
  private:
-  FileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  int fd_;
+  FileWriter(std::intptr_t fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  std::intptr_t fd_;  // a descriptor, or a HANDLE on Windows; -1 once closed
   std::string path_;
 };
 

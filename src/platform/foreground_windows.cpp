@@ -64,8 +64,8 @@ ForegroundResult RunInForeground(const std::string& path, const std::vector<std:
   closeHandle(output);
   closeHandle(error);
   if (!created) {
-    result.failure = "fork/exec " + path + ": " + WindowsErrorText(createError);
-    result.errorCode = ErrnoOfWindowsError(createError);
+    result.failure = "fork/exec " + path + ": " + WindowsReason(createError);
+    result.errorCode = ErrnoFromWindows(createError);
     return result;
   }
   CloseHandle(info.hThread);
@@ -77,8 +77,8 @@ ForegroundResult RunInForeground(const std::string& path, const std::vector<std:
   DWORD code = 0;
   if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(info.hProcess, &code)) {
     CloseHandle(info.hProcess);
-    result.failure = "wait: " + WindowsErrorText(waitError);
-    result.errorCode = ErrnoOfWindowsError(waitError);
+    result.failure = "wait: " + WindowsReason(waitError);
+    result.errorCode = ErrnoFromWindows(waitError);
     return result;
   }
   CloseHandle(info.hProcess);

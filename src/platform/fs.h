@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,8 +92,8 @@ class FileLock {
   ~FileLock();
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
-  int fd_;
+  explicit FileLock(std::intptr_t fd) : fd_(fd) {}
+  std::intptr_t fd_;  // the open file: a descriptor, or a HANDLE on Windows; -1 for none
 };
 
 // Seconds since the entry (not followed when it is a link) was last

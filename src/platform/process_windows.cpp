@@ -241,8 +241,8 @@ std::wstring environmentBlock(const std::vector<std::pair<std::string, std::stri
 }
 
 void failStart(ProcessResult& result, const std::string& what, DWORD code) {
-  result.failure = what + ": " + WindowsErrorText(code);
-  result.errorCode = ErrnoOfWindowsError(code);
+  result.failure = what + ": " + WindowsReason(code);
+  result.errorCode = ErrnoFromWindows(code);
 }
 
 // Starts the child in a job and a console process group of its own, its

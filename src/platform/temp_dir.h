@@ -8,7 +8,7 @@
 namespace velum {
 
 // The system's folder for temporary files: TMPDIR when it is set and not
-// empty, else /tmp.
+// empty, else /tmp; on Windows the one GetTempPathW names (%TMP%, %TEMP%).
 std::string SystemTempDir();
 
 // Creates a new folder (mode 0700) in the system's temporary folder, named

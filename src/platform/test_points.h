@@ -2,10 +2,13 @@
 // every call of platform/fs that changes the file system passes one. Nothing
 // happens unless the environment asks for it:
 //
-//   VELUM_TEST_POINTS_UNDER  folders, separated by ':'; only changes below
-//                            them are counted (all are, when it is unset)
+//   VELUM_TEST_POINTS_UNDER  folders, separated by ':' (';' on Windows);
+//                            only changes below them are counted (all are,
+//                            when it is unset)
 //   VELUM_TEST_KILL_AT=N     the Nth counted change first sends the process
-//                            VELUM_TEST_KILL_SIGNAL (a number, default 9)
+//                            VELUM_TEST_KILL_SIGNAL (a number, default 9; on
+//                            Windows 1, 2 and 15 are noted as a Ctrl-C would
+//                            be, others end the process with 128 + N)
 //   VELUM_TEST_FAIL_AT=N     the Nth counted change fails instead, as an
 //                            input/output error
 //

@@ -15,13 +15,13 @@ Result<FileWriter> FileWriter::Create(const std::string& path, FileMode mode) {
 }
 
 FileWriter::~FileWriter() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) close(static_cast<int>(fd_));
 }
 
 Status FileWriter::Write(std::string_view data) {
   if (fd_ < 0) return SystemError("write", path_, EBADF);
   while (!data.empty()) {
-    ssize_t n = write(fd_, data.data(), data.size());
+    ssize_t n = write(static_cast<int>(fd_), data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return SystemError("write", path_, errno);
@@ -33,7 +33,7 @@ Status FileWriter::Write(std::string_view data) {
 
 Status FileWriter::Close() {
   if (fd_ < 0) return {};
-  int fd = fd_;
+  int fd = static_cast<int>(fd_);
   fd_ = -1;
   if (close(fd) != 0) return SystemError("close", path_, errno);
   return {};

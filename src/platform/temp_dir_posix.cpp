@@ -1,9 +1,5 @@
 #include "platform/temp_dir.h"
 
-#ifdef _WIN32
-#error "velum: the Windows side of this file is not written yet (POSIX only)"
-#endif
-
 #include <stdlib.h>
 
 #include <cerrno>

@@ -21,11 +21,7 @@ std::string GetEnvText(const std::string& name) {
 }
 
 std::string HomeDir() {
-#ifdef _WIN32
-  return GetEnvText("USERPROFILE");
-#else
   return GetEnvText("HOME");
-#endif
 }
 
 Result<std::string> LoginName() {
@@ -37,9 +33,7 @@ Result<std::string> LoginName() {
 }
 
 std::string OSName() {
-#if defined(_WIN32)
-  return "windows";
-#elif defined(__APPLE__)
+#if defined(__APPLE__)
   return "macos";
 #else
   return "linux";

@@ -1,9 +1,5 @@
 #include "platform/fs.h"
 
-#ifdef _WIN32
-#error "velum: the Windows side of this file is not written yet (POSIX only)"
-#endif
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -288,12 +284,19 @@ Status RenamePath(const std::string& from, const std::string& to) {
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {
   if (Status t = FileSystemTestPoint("rename", from); !t.ok()) return t.error();
-#ifdef RENAME_NOREPLACE
+#if defined(__APPLE__)
+  if (renamex_np(from.c_str(), to.c_str(), RENAME_EXCL) == 0) return {};
+  if (errno != ENOTSUP && errno != EINVAL) {
+    return Error("rename " + from + " " + to + ": " + SystemReason(errno), errno);
+  }
+#elif defined(RENAME_NOREPLACE)
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) {
     return Error("rename " + from + " " + to + ": " + SystemReason(errno), errno);
   }
 #endif
+  // Without a kernel call for it (an old kernel, a file system that lacks it):
+  // look first, then rename; another process could slip in between.
   struct stat st {};
   if (lstat(to.c_str(), &st) == 0) {
     return Error("rename " + from + " " + to + ": " + SystemReason(EEXIST), EEXIST);
@@ -439,7 +442,7 @@ Result<FileLock> FileLock::AcquireWaiting(const std::string& path, bool shared,
 }
 
 FileLock::~FileLock() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) close(static_cast<int>(fd_));
 }
 
 }  // namespace velum
