@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace velum {
@@ -76,7 +77,9 @@ TEST(ParseProfilesIni, ListsRelativeAndAbsoluteProfilesWithTheDefaultFirst) {
   for (const Case& c : cases) {
     auto parsed = ParseProfilesIni(c.profilesIni, c.installsIni, "/ff");
     ASSERT_TRUE(parsed.ok()) << c.name << ": " << parsed.error().text();
-    EXPECT_EQ(summary(*parsed), c.want) << c.name;
+    // Written with "/" whatever the system's separator is.
+    EXPECT_EQ(ReplaceAll(summary(*parsed), std::string(1, PathSeparator()), "/"), c.want)
+        << c.name;
   }
 }
 
