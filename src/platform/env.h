@@ -20,6 +20,10 @@ std::string HomeDir();
 // The current user's login name.
 Result<std::string> LoginName();
 
+// What separates the folders of a list such as PATH: ':', or ';' on Windows
+// where ':' belongs to drive letters.
+char PathListSeparator();
+
 // "linux", "macos" or "windows": the system the program runs on.
 std::string OSName();
 

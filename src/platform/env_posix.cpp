@@ -32,6 +32,10 @@ Result<std::string> LoginName() {
   return std::string(pw->pw_name);
 }
 
+char PathListSeparator() {
+  return ':';
+}
+
 std::string OSName() {
 #if defined(__APPLE__)
   return "macos";

@@ -45,6 +45,10 @@ Result<std::string> LoginName() {
   return Narrow(std::wstring_view(buffer.data(), n > 0 ? n - 1 : 0));
 }
 
+char PathListSeparator() {
+  return ';';
+}
+
 std::string OSName() {
   return "windows";
 }

@@ -69,6 +69,12 @@ void HandInterruptsTo(int pid);
 // calling shell sees it (status 128 + the signal number).
 [[noreturn]] void EndByInterrupt(int signal);
 
+// Acts as if the signal had come from outside: on POSIX it is raised; on
+// Windows, which has no signals, 1, 2 and 15 are noted as a console event
+// would note them and any other number ends the process at once, with
+// nothing cleaned up, and the status 128 + the number.
+void SignalSelf(int signal);
+
 // Whether a process with this id exists.
 bool ProcessExists(int pid);
 

@@ -178,6 +178,10 @@ void EndByInterrupt(int signal) {
   _exit(128 + signal);
 }
 
+void SignalSelf(int signal) {
+  raise(signal);
+}
+
 bool ProcessExists(int pid) {
   if (pid <= 0) return false;
   return kill(pid, 0) == 0 || errno == EPERM;

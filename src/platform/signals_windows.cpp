@@ -209,6 +209,16 @@ void EndByInterrupt(int signal) {
   ExitProcess(static_cast<UINT>(128 + signal));
 }
 
+void SignalSelf(int signal) {
+  constexpr int kHangUp = 1, kInterrupt = 2, kTerminate = 15;
+  if (signal == kInterrupt || signal == kHangUp || signal == kTerminate) {
+    RequestStop(signal);
+    return;
+  }
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), 128 + static_cast<unsigned>(signal));
+}
+
 bool ProcessExists(int pid) {
   if (pid <= 0) return false;
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
