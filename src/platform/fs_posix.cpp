@@ -19,17 +19,6 @@
 
 namespace velum {
 
-std::string SystemReason(int err) {
-  std::string reason = std::strerror(err);
-  if (!reason.empty())
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return reason;
-}
-
-Error SystemError(std::string_view op, const std::string& path, int err) {
-  return Error(std::string(op) + " " + path + ": " + SystemReason(err), err);
-}
-
 namespace {
 
 Result<FileKind> kindOf(const std::string& path, bool follow) {
@@ -57,11 +46,6 @@ Result<FileKind> StatPath(const std::string& path) {
 
 Result<FileKind> LstatPath(const std::string& path) {
   return kindOf(path, false);
-}
-
-bool IsDirectory(const std::string& path) {
-  auto k = StatPath(path);
-  return k.ok() && *k == FileKind::Directory;
 }
 
 bool IsSymlink(const std::string& path) {
@@ -132,10 +116,6 @@ Result<int> openRegular(const std::string& path, struct stat& st) {
 }
 
 }  // namespace
-
-Result<std::string> ReadFile(const std::string& path) {
-  return ReadRegularFile(path, std::string().max_size());
-}
 
 Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes) {
   struct stat st {};
@@ -395,12 +375,6 @@ Result<std::string> RealPath(const std::string& path) {
   std::string out(r);
   free(r);
   return out;
-}
-
-Status CopyFile(const std::string& from, const std::string& to, FileMode mode) {
-  auto data = ReadFile(from);
-  if (!data.ok()) return data.error();
-  return WriteFile(to, *data, mode);
 }
 
 Result<FileLock> FileLock::Acquire(const std::string& path) {

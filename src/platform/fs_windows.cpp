@@ -18,17 +18,6 @@
 
 namespace velum {
 
-std::string SystemReason(int err) {
-  std::string reason = std::strerror(err);
-  if (!reason.empty())
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return reason;
-}
-
-Error SystemError(std::string_view op, const std::string& path, int err) {
-  return Error(std::string(op) + " " + path + ": " + SystemReason(err), err);
-}
-
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -120,11 +109,6 @@ Result<FileKind> LstatPath(const std::string& path) {
   return kindOf(path, false);
 }
 
-bool IsDirectory(const std::string& path) {
-  auto k = StatPath(path);
-  return k.ok() && *k == FileKind::Directory;
-}
-
 bool IsSymlink(const std::string& path) {
   DWORD code = 0;
   auto attrs = ownAttributes(path, code);
@@ -188,10 +172,6 @@ void applyMode(const std::wstring& wide, FileMode mode) {
 }
 
 }  // namespace
-
-Result<std::string> ReadFile(const std::string& path) {
-  return ReadRegularFile(path, std::string().max_size());
-}
 
 Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes) {
   std::wstring wide = WidePath(path);
@@ -575,12 +555,6 @@ Result<std::string> RealPath(const std::string& path) {
     out.erase(0, 4);
   }
   return Narrow(out);
-}
-
-Status CopyFile(const std::string& from, const std::string& to, FileMode mode) {
-  auto data = ReadFile(from);
-  if (!data.ok()) return data.error();
-  return WriteFile(to, *data, mode);
 }
 
 namespace {
