@@ -72,8 +72,8 @@ std::map<std::string, std::string> SnapshotTree(const std::string& root,
                                                 const std::string& skipPrefix) {
   std::map<std::string, std::string> out;
   if (!fs::exists(U8(root))) return out;
-  for (auto it = fs::recursive_directory_iterator(U8(root)); it != fs::recursive_directory_iterator();
-       ++it) {
+  for (auto it = fs::recursive_directory_iterator(U8(root));
+       it != fs::recursive_directory_iterator(); ++it) {
     // Paths below the root in one spelling, "/"-separated, whatever the system.
     std::string rel = Text(fs::relative(it->path(), U8(root)).generic_u8string());
     if (!skipPrefix.empty() && rel.starts_with(skipPrefix)) {
