@@ -47,6 +47,10 @@ struct Repository {
 };
 
 TEST(GitPack, ReadsWhatGitPacks) {
+  if (!kCanRunPrograms) {
+    GTEST_SKIP() << "makes its repository with git and bash, which the unit tests run on POSIX "
+                    "systems only";
+  }
   Repository repo;
   std::set<std::string> expected;
   for (const std::string& line : Split(repo.git("rev-list --objects --all"), "\n")) {

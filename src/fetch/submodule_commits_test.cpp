@@ -32,6 +32,10 @@ std::map<std::string, GitObject> commitWithSubmodules(std::string& commit) {
 }
 
 TEST(SubmoduleCommits, FromTheTree) {
+  if (!kCanRunPrograms) {
+    GTEST_SKIP() << "makes its repository with git and bash, which the unit tests run on POSIX "
+                    "systems only";
+  }
   std::string commit;
   auto objects = commitWithSubmodules(commit);
   // Paths that hold no submodule give nothing.

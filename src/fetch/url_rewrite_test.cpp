@@ -54,6 +54,7 @@ TEST(UrlRewrite, TheUsersRules) {
   TempDir home;
   WriteTextFile(home / ".gitconfig", "[url \"http://file/\"]\n\tinsteadOf = https://a/\n");
   ScopedEnv homeEnv("HOME", home.path());
+  ScopedEnv profileEnv("USERPROFILE", home.path());  // the home folder on Windows
   ScopedEnv count("GIT_CONFIG_COUNT", "2");
   ScopedEnv key0("GIT_CONFIG_KEY_0", "protocol.version");
   ScopedEnv value0("GIT_CONFIG_VALUE_0", "0");

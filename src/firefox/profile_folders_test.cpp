@@ -74,6 +74,9 @@ TEST(DefaultProfilesDir, NoHomeFolderIsAnError) {
 }
 
 TEST(ProfilePaths, ListsProfileFoldersInByteOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs symbolic links, which wine cannot make";
+#else
   TempDir dir;
   struct Entry {
     std::string name;
@@ -109,6 +112,7 @@ TEST(ProfilePaths, ListsProfileFoldersInByteOrder) {
       dir / "x-abcd1234.d",         dir / "zzzzzzzz.b",
   };
   EXPECT_EQ(*paths, want);
+#endif
 }
 
 TEST(ProfilePaths, EmptyFolderGivesAnEmptyList) {
@@ -143,7 +147,7 @@ TEST(ProfilePaths, AnEmptyFolderOptionMeansTheDefaultFolder) {
 TEST(ProfilePaths, RelativeFolderStaysRelative) {
   TempDir dir;
   std::filesystem::create_directories(dir / "profiles/abcd1234.default");
-  std::string cwd = std::filesystem::current_path();
+  std::string cwd = std::filesystem::current_path().string();
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   Result<std::vector<std::string>> paths = ProfilePaths("linux", "profiles");
   ASSERT_EQ(chdir(cwd.c_str()), 0);

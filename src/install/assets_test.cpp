@@ -205,6 +205,9 @@ TEST_F(AssetsTest, FileErrorsStopTheCopying) {
 }
 
 TEST_F(AssetsTest, PermissionsOfNewAndExistingFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX file modes: Windows files have none";
+#else
   WriteTextFile(dir_ / "profile/chrome/x.txt", "old");
   fs::permissions(dir_ / "profile/chrome/x.txt", fs::perms(0644));
   ASSERT_TRUE(install({"x.txt", "icons/a.svg"}).status.ok());
@@ -219,6 +222,7 @@ TEST_F(AssetsTest, PermissionsOfNewAndExistingFiles) {
             fs::perms(0755 & ~mask));
   EXPECT_EQ(fs::status(dir_ / "profile/chrome/icons/a.svg").permissions() & fs::perms::all,
             fs::perms(0644 & ~mask));
+#endif
 }
 
 TEST_F(AssetsTest, AssetsPathsKeepsPatternOrderAndDuplicates) {

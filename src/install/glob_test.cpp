@@ -177,7 +177,7 @@ TEST(GlobTest, LinkCycleIsNotFollowedRoundAndRound) {
 TEST(GlobTest, RelativePatternAndEmptyPattern) {
   TempDir dir;
   WriteTextFile(dir / "x/y.css", "");
-  std::string old = fs::current_path();
+  std::string old = fs::current_path().string();
   fs::current_path(dir.path());
   auto got = Glob("x/*.css");
   auto empty = Glob("");

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 std::string realTheme(const std::string& name) {
   return (fs::path(testing::SourceDir()) / ".." / "shared" / "realthemes" / name)
-      .lexically_normal();
+      .lexically_normal()
+      .string();
 }
 
 // The regular files below a folder, relative to it.

@@ -182,11 +182,15 @@ TEST_F(InstallUserJSTest, WriteFailure) {
 
 // A data file: readable by all, as the file-creation mask allows.
 TEST_F(InstallUserJSTest, ANewFileIsADataFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX file modes: Windows files have none";
+#else
   const mode_t mask = umask(0);
   umask(mask);
   ASSERT_TRUE(install().ok());
   auto perms = std::filesystem::status(dir_ / "profile/user.js").permissions();
   EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms(0644 & ~mask));
+#endif
 }
 
 TEST_F(InstallUserJSTest, DebugLines) {

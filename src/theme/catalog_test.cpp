@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
+#include "base/text.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
 #include "support/testing.h"
@@ -10,6 +12,11 @@
 
 namespace velum {
 namespace {
+
+// A path or message in one spelling, "/"-separated, whatever the system.
+std::string Slashes(const std::string& text) {
+  return ReplaceAll(text, std::string(1, PathSeparator()), "/");
+}
 
 using ::testing::HasSubstr;
 using testing::ScopedEnv;
@@ -79,8 +86,9 @@ TEST_F(CatalogTest, OneBadManifestFailsTheWholeCatalog) {
   write({{"a.yaml", "name: a\n"}, {"b.yaml", "assets: x\n"}, {"c.yaml", "name: c\n"}});
   Result<ThemeStore> store = LoadThemeCatalog(dir_.path());
   ASSERT_FALSE(store.ok());
-  EXPECT_EQ(store.error().text(), "while parsing manifest " + (dir_ / "b.yaml") +
-                                      ": line 1: cannot unmarshal !!str `x` into []string");
+  EXPECT_EQ(Slashes(store.error().text()),
+            Slashes("while parsing manifest " + (dir_ / "b.yaml") +
+                    ": line 1: cannot unmarshal !!str `x` into []string"));
 
   TempDir other;
   testing::WriteTextFile(other / "bad.yml", "name: ../up\n");
@@ -93,7 +101,8 @@ TEST_F(CatalogTest, OneBadManifestFailsTheWholeCatalog) {
   ASSERT_TRUE(MakeDirs(third / "dir.yaml", 0700).ok());
   store = LoadThemeCatalog(third.path());
   ASSERT_FALSE(store.ok());
-  EXPECT_THAT(store.error().text(), HasSubstr("while reading manifest " + (third / "dir.yaml")));
+  EXPECT_THAT(Slashes(store.error().text()),
+              HasSubstr(Slashes("while reading manifest " + (third / "dir.yaml"))));
 }
 
 struct LookupCase {

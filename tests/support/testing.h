@@ -1,5 +1,8 @@
 // Helpers shared by the tests: temporary folders, files, and running the
-// built velum binary.
+// built velum binary. The folders, files, environment and output capture work
+// on every system (testing.cpp); running programs needs a POSIX system
+// (testing_posix.cpp): on Windows (testing_windows.cpp) RunVelum, StartVelum
+// and RunShell report that they cannot run, and tests that need them skip.
 #pragma once
 
 #include <map>
@@ -34,6 +37,10 @@ bool PathExists(const std::string& path);
 // they hold. A missing root gives nothing.
 std::map<std::string, std::string> SnapshotTree(const std::string& root,
                                                 const std::string& skipPrefix = "");
+
+// Sets or removes an environment variable of this process.
+void SetEnvVar(const std::string& name, const std::string& value);
+void UnsetEnvVar(const std::string& name);
 
 // Sets an environment variable for the lifetime of the value (restoring the
 // previous value afterwards).
@@ -84,6 +91,17 @@ struct RunOptions {
 std::string VelumBinary();
 // The source tree ($VELUM_SOURCE_DIR, else the one this build came from).
 std::string SourceDir();
+
+// Whether this system can run the velum binary and bash from a test
+// (RunVelum, StartVelum, RunShell); tests that need them skip where it cannot.
+#ifdef _WIN32
+inline constexpr bool kCanRunPrograms = false;
+#else
+inline constexpr bool kCanRunPrograms = true;
+#endif
+
+// Whether a variable changes velum's behaviour (DEBUG, COLORSCHEME, ...).
+bool IsVelumSetting(const std::string& name);
 
 // This process's environment without the variables that change velum's
 // behaviour (DEBUG, COLORSCHEME, VIM_MODE, VIM_STYLE, EDITOR, VELUM_GIT_HOST),

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/testing.h"
+
 namespace velum::testing {
 
 // Unsets an environment variable for the lifetime of the value, restoring
@@ -13,10 +15,10 @@ class ScopedUnsetEnv {
  public:
   explicit ScopedUnsetEnv(std::string name) : name_(std::move(name)) {
     if (const char* v = std::getenv(name_.c_str())) old_ = v;
-    unsetenv(name_.c_str());
+    UnsetEnvVar(name_);
   }
   ~ScopedUnsetEnv() {
-    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+    if (old_) SetEnvVar(name_, *old_);
   }
   ScopedUnsetEnv(const ScopedUnsetEnv&) = delete;
   ScopedUnsetEnv& operator=(const ScopedUnsetEnv&) = delete;
