@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/paths.h"
 #include "platform/env.h"
 
 namespace velum::testing {
@@ -40,6 +41,14 @@ TempDir::TempDir() {
     }
   }
   throw std::runtime_error("could not make a temporary folder");
+}
+
+std::string TempDir::operator/(const std::string& rel) const {
+  std::string native = rel;
+  for (char& c : native) {
+    if (c == '/') c = PathSeparator();
+  }
+  return path_ + PathSeparator() + native;
 }
 
 TempDir::~TempDir() {

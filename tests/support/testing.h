@@ -19,8 +19,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
-  // path() joined with a relative path.
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+  // path() joined with a relative path written with "/", in the system's
+  // separators (so that it reads as the paths velum makes).
+  std::string operator/(const std::string& rel) const;
 
  private:
   std::string path_;
