@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fetch/origin.h"
+#include "platform/env.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
 #include "support/testing.h"
@@ -16,10 +17,10 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(Download, CatalogErrors) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows words a missing folder \"path not found\", not \"no such file or "
-                  "directory\"";
-#else
+  if (OSName() == "windows") {
+    GTEST_SKIP() << "Windows words a missing folder \"path not found\", not \"no such file or "
+                    "directory\"";
+  }
   TempDir home;
   ScopedEnv homeEnv("HOME", home.path());
   ScopedEnv roaming("APPDATA", home / "AppData/Roaming");  // velum's folders on Windows
@@ -33,7 +34,6 @@ TEST(Download, CatalogErrors) {
   auto typo = Download("nrod", "bare");
   ASSERT_FALSE(typo.ok());
   EXPECT_THAT(typo.error().text(), StartsWith("theme \"nrod\" not found"));
-#endif
 }
 
 TEST(Download, HandedInManifestFoundInTheCache) {
