@@ -13,10 +13,11 @@
 # the stand-in programs built here from tests/windows/standins/ with the same
 # toolchain (they record their arguments and answer --version).
 #
-# One line per case; the exit status is 1 when a case failed. The gallery
-# cases are skipped, with a message, when ../shared/gallery is absent; their
-# byte-for-byte comparison with the Linux build needs build/velum (or
-# VELUM_LINUX) and is skipped, with a message, without it.
+# One line per case ("ok", "FAIL" or "skip" with the reason), then a count;
+# the exit status is 1 when a case failed. The gallery cases are skipped when
+# ../shared/gallery is absent; their byte-for-byte comparison with the Linux
+# build needs build/velum (or VELUM_LINUX): without it they report "skip",
+# never "ok". ./dev test --windows builds build/velum first.
 #
 # Needs: wine, x86_64-w64-mingw32-g++-posix, git, python3, timeout.
 set -u
@@ -227,18 +228,34 @@ has() {
   grep -qF -- "$1" "$LOG"
 }
 
-FAILED=0
+FAILED=0 PASSED=0 SKIPPED=0
+# A case that could check only part of what it is for returns SKIP_STATUS
+# after writing the reason to SKIP_REASON; it is reported as skipped, never ok.
+SKIP_STATUS=77
+SKIP_REASON=$WORK/skip-reason
 # run_case NAME FUNCTION: one line per case.
 run_case() {
-  local name=$1 fn=$2
+  local name=$1 fn=$2 status=0
   LOG=$WORK/case-$name.log
   : >"$LOG"
-  if "$fn" >>"$LOG" 2>&1; then
+  rm -f "$SKIP_REASON"
+  "$fn" >>"$LOG" 2>&1 || status=$?
+  if [ $status -eq 0 ]; then
     printf 'ok    %s\n' "$name"
+    PASSED=$((PASSED + 1))
+  elif [ $status -eq $SKIP_STATUS ]; then
+    printf 'skip  %s: %s\n' "$name" "$(cat "$SKIP_REASON" 2>/dev/null || echo "no reason given")"
+    SKIPPED=$((SKIPPED + 1))
   else
     printf 'FAIL  %s (see %s)\n' "$name" "$LOG"
-    FAILED=1
+    FAILED=$((FAILED + 1))
   fi
+}
+
+# skip_rest REASON: ends a case as skipped (return $SKIP_STATUS after it).
+skip_rest() {
+  echo "$*" >"$SKIP_REASON"
+  echo "skipped: $*"
 }
 
 # --- the cases ---------------------------------------------------------------
@@ -373,8 +390,8 @@ case_simplefox() {
   velum use simplefox -a --skip-manifest-source || return 1
   [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
   if [ ! -x "$LINUX_VELUM" ]; then
-    echo "no Linux build at $LINUX_VELUM: the comparison is skipped" | tee -a "$LOG" >&2
-    return 0
+    skip_rest "installed, but not compared with the Linux build: no $LINUX_VELUM"
+    return $SKIP_STATUS
   fi
   # The same on Linux, in a temporary HOME with the same profile.
   local home=$WORK/linux-home
@@ -392,7 +409,10 @@ case_simplefox_restore() {
   [ -f "$PROFILES/$P1/chrome/userChrome.css" ] || return 1
   velum restore -a || return 1
   restored_tree "$WORK/simplefox-before" "$PROFILES" || return 1
-  [ -x "$LINUX_VELUM" ] || return 0
+  if [ ! -x "$LINUX_VELUM" ]; then
+    skip_rest "restored, but not compared with the Linux build: no $LINUX_VELUM"
+    return $SKIP_STATUS
+  fi
   local home=$WORK/linux-home
   HOME=$home XDG_CONFIG_HOME= XDG_CACHE_HOME= VELUM_GIT=none PATH=/nonexistent \
     "$(command -v timeout)" "$CASE_TIMEOUT" "$LINUX_VELUM" restore -a </dev/null >>"$LOG" 2>&1 ||
@@ -414,11 +434,13 @@ run_case try-firefox-from-registry case_try
 run_case non-ascii-user case_non_ascii_user
 if [ ! -d "$GALLERY" ]; then
   echo "skip  simplefox, simplefox-restore: no gallery at $GALLERY"
+  SKIPPED=$((SKIPPED + 2))
 elif ! prepare_gallery >"$WORK/gallery.log" 2>&1; then
   echo "FAIL  simplefox: couldn't serve the gallery's SimpleFox (see $WORK/gallery.log)"
-  FAILED=1
+  FAILED=$((FAILED + 1))
 else
   run_case simplefox case_simplefox
   run_case simplefox-restore case_simplefox_restore
 fi
-exit $FAILED
+echo "windows-e2e: $PASSED passed, $FAILED failed, $SKIPPED skipped"
+[ $FAILED -eq 0 ]
