@@ -456,8 +456,29 @@ TEST_F(SafetyTest, FirefoxRunningIsMentioned) {
       << r.out;
 }
 
+// Runs velum with its output going to `outPath` as it comes, so that a test
+// can watch it while the run goes on.
+RunResult RunVelumInto(const std::vector<std::string>& args, const RunOptions& options,
+                       const std::string& outPath) {
+  auto quote = [](const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  };
+  std::string command = "exec env -i";
+  for (const std::string& variable : VelumEnvironment(options)) command += " " + quote(variable);
+  command += " " + quote(VelumBinary());
+  for (const std::string& arg : args) command += " " + quote(arg);
+  command += " </dev/null >" + quote(outPath) + " 2>&1";
+  RunResult r = RunShell(command);
+  r.out = ReadTextFile(outPath);
+  return r;
+}
+
 // Holds a lock as another velum would, runs velum beside it, and lets go
-// after a while: velum waits, says why, and then does its work.
+// once velum says that it waits: velum waits, says why, and then does its
+// work. (Letting go after a fixed time would pass without any waiting on a
+// busy machine, where velum may not reach the lock that soon.)
 TEST_F(SafetyTest, ASecondVelumWaitsAndSaysWhy) {
   std::string p = ownProfile("abcd1234.default");
   ScopedEnv homeEnv("HOME", home.path());
@@ -477,11 +498,17 @@ TEST_F(SafetyTest, ASecondVelumWaitsAndSaysWhy) {
     ASSERT_TRUE(lock.ok());
     RunResult r;
     std::atomic<bool> done = false;
+    std::string outPath = home.path() + "/waiting-run.out";
+    WriteTextFile(outPath, "");
     std::thread other([&] {
-      r = RunVelum(c.args, run());
+      r = RunVelumInto(c.args, run(), outPath);
       done = true;
     });
-    usleep(1500 * 1000);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done && StripAnsi(ReadTextFile(outPath)).find(c.message) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      usleep(50 * 1000);
+    }
     EXPECT_FALSE(done) << "finished while the lock was held";
     { auto released = std::move(*lock); }
     other.join();
