@@ -99,10 +99,11 @@ void BM_InstallAssetsVsCopy(benchmark::State& state) {
   std::vector<double> installs, copies;
   for (auto _ : state) {
     double install = 0;
+    const bool installFirst = installs.size() % 2 == 0;
     for (int side = 0; side < 2; ++side) {
       freshProfile(f);
       auto start = std::chrono::steady_clock::now();
-      if ((side == 0) == (installs.size() % 2 == 0)) {
+      if ((side == 0) == installFirst) {
         Status st = InstallAssets(m, "linux", Variant(), f.profile);
         install = secondsSince(start);
         if (!st.ok()) state.SkipWithError(st.error().text().c_str());
