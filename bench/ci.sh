@@ -34,6 +34,8 @@ step() {
     failed+=("$name (exit status $status)")
   elif ! grep -Eq "$pattern" "$log"; then
     failed+=("$name (printed no figure)")
+  elif grep -q 'ERROR OCCURRED' "$log"; then
+    failed+=("$name (a benchmark stopped with an error)")
   fi
   echo "== $name: $(($(date +%s) - begin)) s, status $status"
 }
