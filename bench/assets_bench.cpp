@@ -1,10 +1,16 @@
 // Installing a theme's assets beside `cp -r` of the same tree: a theme of
-// 2,000 files (about 10 MB) in nested folders, copied into an empty profile.
-// Target: InstallAssets takes at most 1.3 times as long as `cp -r`.
+// 2,000 files (about 10 MB) in nested folders, copied into an empty profile,
+// the two run alternately.
+// Target: InstallAssets takes at most 1.3 times as long as `cp -r`. With
+// VELUM_BENCH_QUICK=1, a tenth of the files and a few runs: enough to show
+// that it runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/format.h"
 #include "base/paths.h"
@@ -15,7 +21,12 @@
 namespace velum {
 namespace {
 
-constexpr int kTopFolders = 20;
+bool quickMode() {
+  const char* quick = std::getenv("VELUM_BENCH_QUICK");
+  return quick != nullptr && std::string(quick) == "1";
+}
+
+const int kTopFolders = quickMode() ? 2 : 20;
 constexpr int kSubFolders = 10;
 constexpr int kFilesPerFolder = 10;  // 20 * 10 * 10 = 2,000 files
 
@@ -62,40 +73,70 @@ void freshProfile(const Fixture& f) {
   if (!RemoveAll(f.profile).ok() || !MakeDirs(f.profile, 0700).ok()) std::abort();
 }
 
-void BM_InstallAssets(benchmark::State& state) {
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// InstallAssets and `cp -r` alternately, run for run (each pair in the other
+// order than the last), so that a machine getting busier weighs on both. The
+// iteration time is InstallAssets'; the counters give both medians and their
+// ratio.
+void BM_InstallAssetsVsCopy(benchmark::State& state) {
   const Fixture& f = fixture();
   Manifest m = DefaultManifest();
   m.DownloadedTo = f.theme;
   m.Assets = {"chrome/**"};
   m.CopyFrom = "chrome";
-  for (auto _ : state) {
-    state.PauseTiming();
-    freshProfile(f);
-    state.ResumeTiming();
-    Status st = InstallAssets(m, "linux", Variant(), f.profile);
-    if (!st.ok()) state.SkipWithError(st.error().text().c_str());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
-}
-BENCHMARK(BM_InstallAssets)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_CopyRecursively(benchmark::State& state) {
-  const Fixture& f = fixture();
   ProcessSpec spec;
   spec.program = "cp";
   spec.args = {"-r", JoinPaths(f.theme, "chrome"), JoinPaths(f.profile, "chrome")};
+  std::vector<double> installs, copies;
   for (auto _ : state) {
-    state.PauseTiming();
-    freshProfile(f);
-    state.ResumeTiming();
-    ProcessResult run = RunProcess(spec);
-    if (!run.ok()) state.SkipWithError(run.failure.c_str());
+    double install = 0;
+    const bool installFirst = installs.size() % 2 == 0;
+    for (int side = 0; side < 2; ++side) {
+      freshProfile(f);
+      auto start = std::chrono::steady_clock::now();
+      if ((side == 0) == installFirst) {
+        Status st = InstallAssets(m, "linux", Variant(), f.profile);
+        install = secondsSince(start);
+        if (!st.ok()) state.SkipWithError(st.error().text().c_str());
+        installs.push_back(install);
+      } else {
+        ProcessResult run = RunProcess(spec);
+        copies.push_back(secondsSince(start));
+        if (!run.ok()) state.SkipWithError(run.failure.c_str());
+      }
+    }
+    state.SetIterationTime(install);
   }
+  if (installs.empty() || copies.empty()) return;
+  state.counters["install_ms"] = median(installs) * 1000;
+  state.counters["cp_ms"] = median(copies) * 1000;
+  state.counters["ratio"] = median(installs) / median(copies);
+  state.counters["files"] = static_cast<double>(kTopFolders * kSubFolders * kFilesPerFolder);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_CopyRecursively)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void registerBenchmarks() {
+  auto* bench = benchmark::RegisterBenchmark("BM_InstallAssetsVsCopy", BM_InstallAssetsVsCopy);
+  bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(quickMode() ? 3 : 30);
+}
 
 }  // namespace
 }  // namespace velum
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  velum::registerBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,7 +1,8 @@
 // The catalog on a bare theme name that is not in it: every manifest is read
 // (LoadThemeCatalog) and every entry compared and measured for a suggestion
 // (Lookup). Target: at most 0.5 s for 10,000 small manifests, growing
-// linearly with their number.
+// linearly with their number. With VELUM_BENCH_QUICK=1, small catalogs and
+// one repetition: enough to show that it runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -81,20 +82,26 @@ void BM_CatalogMissingName(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_CatalogMissingName)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Complexity(benchmark::oN);
+bool quickMode() {
+  const char* quick = std::getenv("VELUM_BENCH_QUICK");
+  return quick != nullptr && std::string(quick) == "1";
+}
+
+void registerBenchmarks() {
+  auto* bench = benchmark::RegisterBenchmark("BM_CatalogMissingName", BM_CatalogMissingName);
+  bench->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+  if (quickMode()) {
+    bench->Arg(100)->Arg(1000)->Iterations(2);
+  } else {
+    bench->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+  }
+}
 
 }  // namespace
 }  // namespace velum
 
 int main(int argc, char** argv) {
+  velum::registerBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

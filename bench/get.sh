@@ -1,100 +1,86 @@
 #!/usr/bin/env bash
-# Downloads side by side, against a local git daemon that lets clients filter:
-# 1. `velum get owner/repo` beside the git work it has to do (two
-#    `git ls-remote` and one `git clone` of the same repository), with an
-#    empty cache for every run;
-# 2. `velum get` of a theme with a long history of large files beside
-#    `git clone --depth 1` of it: time, and bytes left on disk;
-# 3. `velum reapply` of an unchanged, already cached theme beside one
-#    `git ls-remote`.
+# Downloads and checks for changes side by side, against a local git daemon
+# serving the gallery's themes under their GitHub addresses:
+# 1. `velum get NAME` of SimpleFox, Lepton and FF-ULTIMA (SimpleFox alone in
+#    quick mode), with an empty cache for every run, beside
+#    `git clone --depth 1` of the same repository;
+# 2. `velum get` of a theme with a long history of large files (200 commits
+#    rewriting 1 MB images; 5 in quick mode) beside `git clone --depth 1`:
+#    time, and bytes left on disk;
+# 3. `velum reapply` of an unchanged, already cached theme (one profile)
+#    beside one `git ls-remote`, for SimpleFox and Lepton (SimpleFox alone in
+#    quick mode), each installed by its catalog name and by its address.
 # Usage: bench/get.sh [path/to/velum]
-set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
-velum=$(realpath "${1:-build/velum}")
-work=$(mktemp -d)
-daemon=
-cleanup() {
-  [ -n "$daemon" ] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+velum=$(velum_binary "${1:-}")
+export HOME=$work/home
+mkdir -p "$HOME"
+srv=$work/srv
 
-# A theme repository of a realistic size: a manifest, stylesheets, icons.
-repo=$work/srv/owner/theme
-mkdir -p "$repo/icons"
-cat >"$repo/velum.yaml" <<'YAML'
-name: Benchmark
-userChrome: userChrome.css
-userContent: userContent.css
-assets:
-  - icons/**
-YAML
-for i in $(seq 1 200); do echo ".rule-$i { color: #$((i % 10))$((i % 10))$((i % 10)); }"; done >"$repo/userChrome.css"
-cp "$repo/userChrome.css" "$repo/userContent.css"
-for i in $(seq 1 40); do printf '<svg id="%d"/>\n' "$i" >"$repo/icons/icon-$i.svg"; done
-git -C "$repo" init -q -b main
-git -C "$repo" add -A
-git -C "$repo" -c user.name=bench -c user.email=bench@example.com commit -q -m theme
+# name OWNER REPO: the catalog name of a gallery theme.
+themes=("simplefox migueravila SimpleFox")
+quick || themes+=("lepton black7375 Firefox-UI-Fix" "ff-ultima soulhotel FF-ULTIMA")
+for entry in "${themes[@]}"; do
+  read -r _ owner repo <<<"$entry"
+  serve_gallery "$srv" "$owner" "$repo"
+done
 
-# A theme whose history is much larger than its files: 200 commits, each
+# A theme whose history is much larger than its files: commits each
 # rewriting one of three 1 MB images (about 200 MB of history, 3 MB of tree).
-history=$work/srv/owner/history
+history=$srv/owner/history
 mkdir -p "$history/images"
 printf 'name: History\nuserChrome: userChrome.css\n' >"$history/velum.yaml"
 echo '#nav-bar { color: red; }' >"$history/userChrome.css"
-git -C "$history" init -q -b main
-for i in $(seq 1 200); do
+quiet git -C "$history" init -q -b main
+for i in $(seq 1 "$(pick 200 5)"); do
   head -c 1048576 /dev/urandom >"$history/images/image-$((i % 3)).png"
-  git -C "$history" add -A
-  git -C "$history" -c user.name=bench -c user.email=bench@example.com commit -q -m "images $i"
+  quiet git -C "$history" add -A
+  quiet git -C "$history" -c user.name=bench -c user.email=bench@example.com commit -q -m "images $i"
 done
-git -C "$history" -c pack.window=0 repack -a -d -q
+quiet git -C "$history" -c pack.window=0 repack -a -d -q
 
-# A free port for the daemon.
-for _ in $(seq 1 50); do
-  port=$((20000 + RANDOM % 40000))
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+start_git_daemon "$srv" -c uploadpack.allowFilter=true -c uploadpack.allowAnySHA1InWant=true
+
+for entry in "${themes[@]}"; do
+  read -r name owner repo <<<"$entry"
+  url=https://github.com/$owner/$repo
+  quiet "$velum" get "$name"  # check that it works before timing it
+  compare --prepare "rm -rf '$HOME/.cache/velum' '$work/clone'" \
+    "velum get $name vs git clone --depth 1" \
+    "velum get" "'$velum' get $name" \
+    "git clone --depth 1" "git clone -q --depth 1 '$url' '$work/clone'"
 done
-git -c uploadpack.allowFilter=true -c uploadpack.allowAnySHA1InWant=true daemon --export-all --reuseaddr --listen=127.0.0.1 --port="$port" \
-  --base-path="$work/srv" "$work/srv" >/dev/null 2>&1 &
-daemon=$!
-for _ in $(seq 1 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.05
-done
-
-export HOME=$work/home
-export VELUM_GIT_HOST=git://127.0.0.1:$port/
-export GIT_TERMINAL_PROMPT=0
-url=${VELUM_GIT_HOST}owner/theme
-mkdir -p "$HOME"
-"$velum" get owner/theme >/dev/null  # check that it works before timing it
-
-hyperfine --warmup 3 --runs 30 \
-  --prepare "rm -rf '$HOME/.cache/velum' '$work/clone'" \
-  -n "velum get owner/theme" "'$velum' get owner/theme >/dev/null" \
-  -n "git ls-remote x2 + git clone" \
-  "git ls-remote '$url' >/dev/null && git ls-remote '$url' >/dev/null && git clone -q '$url' '$work/clone'"
 
 hurl=${VELUM_GIT_HOST}owner/history
-hyperfine --warmup 1 --runs 10 \
-  --prepare "rm -rf '$HOME/.cache/velum' '$work/shallow'" \
-  -n "velum get owner/history" "'$velum' get owner/history >/dev/null" \
-  -n "git clone --depth 1" "git clone -q --depth 1 '$hurl' '$work/shallow'"
+compare --runs "$(pick 10 3)" --warmup 1 --prepare "rm -rf '$HOME/.cache/velum' '$work/shallow'" \
+  "velum get of a long history ($(pick 200 5) commits of 1 MB images) vs git clone --depth 1" \
+  "velum get" "'$velum' get owner/history" \
+  "git clone --depth 1" "git clone -q --depth 1 '$hurl' '$work/shallow'"
 rm -rf "$HOME/.cache/velum" "$work/shallow"
-"$velum" get owner/history >/dev/null
-git clone -q --depth 1 "$hurl" "$work/shallow"
-echo "bytes on disk: velum get $(du -sb "$HOME/.cache/velum/history/_" | cut -f1)," \
-  "git clone --depth 1 $(du -sb "$work/shallow" | cut -f1)," \
-  "full history $(du -sb "$history/.git" | cut -f1)"
+quiet "$velum" get owner/history
+quiet git clone -q --depth 1 "$hurl" "$work/shallow"
+in_cache=$(du -sb "$HOME/.cache/velum/history/_" | cut -f1)
+shallow=$(du -sb "$work/shallow" | cut -f1)
+figure "bytes on disk after velum get of the long history: velum $in_cache," \
+  "git clone --depth 1 $shallow, ratio $(awk -v a="$in_cache" -v b="$shallow" 'BEGIN { printf "%.2f", a / b }')" \
+  "(the full history: $(du -sb "$history/.git" | cut -f1))"
 
-# A profile with the small theme applied, then reapplied while unchanged.
-profiles=$work/profiles
-mkdir -p "$profiles/abcd1234.default"
-echo 'user_pref("browser.startup.homepage_override.mstone", "128.0");' \
-  >"$profiles/abcd1234.default/prefs.js"
-rm -rf "$HOME/.cache/velum"
-"$velum" use owner/theme --profiles "$profiles/abcd1234.default" --skip-manifest-source >/dev/null
-hyperfine --warmup 3 --runs 30 \
-  -n "velum reapply (unchanged)" "'$velum' reapply --profiles-dir '$profiles' >/dev/null" \
-  -n "git ls-remote" "git ls-remote '$url' >/dev/null"
+# Reapply of an unchanged theme: one profile each, installed once.
+for entry in "${themes[@]}"; do
+  read -r name owner repo <<<"$entry"
+  [[ $name == ff-ultima ]] && continue
+  url=https://github.com/$owner/$repo
+  for how in name address; do
+    profiles=$work/reapply-$name-$how
+    make_profile "$profiles/abcd1234.default"
+    theme=$name
+    [[ $how == address ]] && theme=$url
+    rm -rf "$HOME/.cache/velum" "$HOME/.config/velum"
+    quiet "$velum" use "$theme" -a --profiles-dir "$profiles" --skip-manifest-source
+    quiet "$velum" reapply --profiles-dir "$profiles"
+    compare "velum reapply of an unchanged $name installed by $how vs git ls-remote" \
+      "velum reapply" "'$velum' reapply --profiles-dir '$profiles'" \
+      "git ls-remote" "git ls-remote '$url'"
+  done
+done

@@ -142,6 +142,35 @@ std::optional<Options> parseVersionLine(const std::vector<std::string>& args) {
   return o;
 }
 
+std::optional<Options> parseStatusLine(const std::vector<std::string>& args) {
+  constexpr std::string_view kDirEquals = "--profiles-dir=";
+  bool status = false;
+  bool offline = false;
+  std::optional<std::string> dir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "status" && !status) {
+      status = true;
+    } else if (arg == "--offline" && !offline) {
+      offline = true;
+    } else if (arg == "--profiles-dir" && !dir && i + 1 < args.size() && !args[i + 1].empty() &&
+               args[i + 1][0] != '-') {
+      dir = args[++i];
+    } else if (arg.size() > kDirEquals.size() &&
+               arg.compare(0, kDirEquals.size(), kDirEquals) == 0 && !dir) {
+      dir = arg.substr(kDirEquals.size());
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!status) return std::nullopt;
+  Options o = emptyOptions();
+  o.values["status"] = true;
+  o.values["--offline"] = offline;
+  if (dir) o.values["--profiles-dir"] = *dir;
+  return o;
+}
+
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   ParseOutcome outcome;
   if (asksForHelp(args)) {
@@ -151,6 +180,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   // "version" alone is answered without building the grammar, which costs
   // more than the rest of the run.
   if (auto v = parseVersionLine(args)) {
+    outcome.kind = ParseOutcome::Kind::Parsed;
+    outcome.options = std::move(*v);
+    return outcome;
+  }
+  // So is "status" with its own options written out in full: a look at the
+  // profiles should cost little more than starting the program.
+  if (auto v = parseStatusLine(args)) {
     outcome.kind = ParseOutcome::Kind::Parsed;
     outcome.options = std::move(*v);
     return outcome;

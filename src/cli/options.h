@@ -40,6 +40,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 // nothing for any other command line.
 std::optional<Options> parseVersionLine(const std::vector<std::string>& args);
 
+// The options of "status" with no options but "--offline" and
+// "--profiles-dir", each written out in full and given at most once, made
+// without the general parser; nothing for any other command line.
+std::optional<Options> parseStatusLine(const std::vector<std::string>& args);
+
 // Parses through the docopt grammar alone (no help check, no shortcut).
 ParseOutcome parseWithGrammar(const std::vector<std::string>& args);
 

@@ -73,6 +73,47 @@ TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
   EXPECT_FALSE(parseVersionLine({"use", "x"}).has_value());
 }
 
+TEST(CommandLine, StatusShortcutAgreesWithTheGrammar) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"status"},
+           {"status", "--offline"},
+           {"--offline", "status"},
+           {"status", "--profiles-dir", "/p"},
+           {"--profiles-dir=/p q", "status", "--offline"},
+           {"--offline", "--profiles-dir", "rel/dir", "status"},
+           {"--profiles-dir", "status", "status"},
+       }) {
+    auto shortcut = parseStatusLine(args);
+    ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);
+    auto grammar = parseWithGrammar(args);
+    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
+    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options));
+    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
+  }
+  // Everything else is left to the grammar, which accepts some of these
+  // (abbreviations, other options) and refuses others.
+  for (auto args : std::vector<std::vector<std::string>>{
+           {},
+           {"--offline"},
+           {"status", "status"},
+           {"status", "--offline", "--offline"},
+           {"status", "--off"},
+           {"status", "--profiles-dir"},
+           {"status", "--profiles-dir="},
+           {"status", "--profiles-dir", "-x"},
+           {"status", "--profiles-dir", "/a", "--profiles-dir", "/b"},
+           {"status", "-a"},
+           {"status", "--", "x"},
+           {"status", "--json"},
+           {"--profiles-dir", "status"},
+       }) {
+    EXPECT_FALSE(parseStatusLine(args).has_value()) << ::testing::PrintToString(args);
+  }
+  EXPECT_TRUE(ParseCommandLine({"status", "--off"}).options.Bool("--offline"));
+  EXPECT_EQ(ParseCommandLine({"status", "--profiles-dir", "/a", "--profiles-dir", "/b"}).kind,
+            ParseOutcome::Kind::Invalid);
+}
+
 TEST(CommandLine, StatusAndItsOption) {
   auto s = ParseCommandLine({"status", "--offline", "--profiles-dir", "/p"});
   ASSERT_EQ(s.kind, ParseOutcome::Kind::Parsed) << s.message;

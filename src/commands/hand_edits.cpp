@@ -14,7 +14,12 @@ std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profi
   if (!installed || installed->theme != current.theme || installed->variant != current.variant) {
     return std::nullopt;
   }
-  return ChangedFiles(installed->files, FingerprintInstalledFiles(profilePath));
+  return FilesChangedSince(profilePath, *installed);
+}
+
+std::vector<std::string> FilesChangedSince(const std::string& profilePath,
+                                           const InstallRecord& installed) {
+  return ChangedFiles(installed.files, FingerprintInstalledFiles(profilePath));
 }
 
 std::string SomeOf(const std::vector<std::string>& paths) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "state/install_record.h"
 #include "state/registry_codec.h"
 
 namespace velum {
@@ -15,6 +16,10 @@ namespace velum {
 // theme than `current`, such as one an earlier velum replaced).
 std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profilePath,
                                                         const ThemeRecord& current);
+
+// The same against a record of the installation already read.
+std::vector<std::string> FilesChangedSince(const std::string& profilePath,
+                                           const InstallRecord& installed);
 
 // "a, b and 3 more": the first few of the paths, for a message.
 std::string SomeOf(const std::vector<std::string>& paths);

@@ -111,17 +111,18 @@ void showRemote(const InstallRecord& installed, bool offline,
   }
 }
 
-void showHandEdits(const Row& row, int level) {
-  auto edited = HandEditedFiles(row.path, row.record);
-  if (!edited) return;
-  if (edited->empty()) {
+// The record read for the row is the one compared with: reading it again
+// would cost a second parse of its list of files.
+void showHandEdits(const Row& row, const InstallRecord& installed, int level) {
+  std::vector<std::string> edited = FilesChangedSince(row.path, installed);
+  if (edited.empty()) {
     lic(kBullet, level, "chrome/ and user.js hold what velum installed");
     return;
   }
   lic(kBullet, level,
       "[yellow]Changed by hand since velum installed it (%s): velum reapply would overwrite "
       "these changes",
-      SomeOf(*edited));
+      SomeOf(edited));
 }
 
 }  // namespace
@@ -187,7 +188,7 @@ Status RunCommandStatus(const Options& options) {
     showOrigin(*row.installed, 1);
     showFirefoxRange(row, 1);
     showRemote(*row.installed, offline, listings, 1);
-    showHandEdits(row, 1);
+    showHandEdits(row, *row.installed, 1);
   }
 
   for (const auto& [name, record] : records) {
