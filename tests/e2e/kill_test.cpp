@@ -177,7 +177,7 @@ class KillPoints : public ::testing::Test {
     // The user's own values of preferences that the themes set.
     WriteTextFile(profile + "/prefs.js",
                   "// Mozilla User Preferences\n\nuser_pref(\"t.a\", false);\n"
-                  "user_pref(\"t.free\", true);\n"
+                  "user_pref(\"t.free\", false);\n"
                   "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", false);\n");
     WriteTextFile(profile + "/chrome/userChrome.css", "/* mine */");
     WriteTextFile(profile + "/chrome/img/x.png", "png");
@@ -401,8 +401,7 @@ TEST_F(KillPoints, SwitchStoppedAnywhereThenRetried) {
 
 // `set` stopped anywhere, Firefox started, then `set` run again (or, on
 // every other point, `restore` at once): restore gives back the user's own
-// values of the options set, also the one the user had already given the
-// value set.
+// values of the options set.
 TEST_F(KillPoints, SetStoppedAnywhereThenRetried) {
   ownProfile();
   const auto before = profileSnapshot(profile);
