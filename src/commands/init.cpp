@@ -67,7 +67,14 @@ Status RunCommandInit(const Options& options) {
   if (auto layout = InferLayout(*cwd, *cwd); layout.ok()) {
     text = InferredManifestText(*cwd, *layout, name, remote);
   }
-  if (Status s = WriteFile(path, text, 0644); !s.ok()) {
+  // Written whole beside it first, then given its name (never over a file
+  // that appeared meanwhile): a full disk or a kill leaves no partial
+  // manifest that a later run would take for the author's.
+  const std::string whole = path + ".velum-new";
+  Status s = AtomicWriteFile(whole, text, 0644);
+  if (s.ok()) s = RenameNoReplace(whole, path);
+  if (!s.ok()) {
+    (void)RemoveAll(whole);
     return Errorf("while writing the manifest: %w", s.error());
   }
   return {};

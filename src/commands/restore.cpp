@@ -13,12 +13,46 @@
 #include "install/sweep.h"
 #include "platform/env.h"
 #include "platform/signals.h"
+#include "state/chosen_options.h"
 #include "state/locks.h"
 #include "state/registry.h"
+#include "state/set_aside.h"
 
 namespace velum {
 
 namespace {
+
+// A damaged record of velum's (the preferences kept from before velum, the
+// options set) is reported and moved aside: it never keeps the user's own
+// files from coming back. Returns whether the record can be used, that is
+// whether it was readable or is gone now.
+bool usableKeptPrefs(const std::string& path) {
+  auto kept = ReadKeptPrefs(path);
+  if (kept.ok()) return true;
+  auto aside = SetAsideDamaged(JoinPaths(path, kKeptPrefsFile));
+  if (!aside.ok()) {
+    warn("%s; %s. The profile's own files are put back; prefs.js stays as it is.",
+         kept.error().text(), aside.error().text());
+    return false;
+  }
+  warn("%s. It is kept as %s; the profile's own files are put back, and prefs.js stays as it is.",
+       kept.error().text(), *aside);
+  return true;
+}
+
+bool usableChosenOptions(const std::string& fullName) {
+  auto chosen = ChosenOptionsOf(fullName);
+  if (chosen.ok()) return true;
+  auto aside = SetAsideChosenOptions();
+  if (!aside.ok()) {
+    warn("%s; %s. The profile is put back without the options set.", chosen.error().text(),
+         aside.error().text());
+    return false;
+  }
+  warn("%s. It is kept as %s; the profile is put back without the options set.",
+       chosen.error().text(), *aside);
+  return true;
+}
 
 // Each step can be repeated: a restore stopped anywhere (a kill, a failed
 // write of currently.yaml) is finished by running it again, and a profile
@@ -37,9 +71,15 @@ Status restoreProfile(const std::string& path, int level) {
     return {};
   }
   SweepStale(path, kProfileTemporaryPrefix);
-  // The preferences first: while Firefox holds the profile nothing changes.
-  if (Status s = PutKeptPrefsBack(path); !s.ok()) {
-    return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+  const bool prefsUsable = usableKeptPrefs(path);
+  const bool optionsUsable = usableChosenOptions(profile.FullName());
+  // While Firefox holds the profile nothing changes.
+  if (prefsUsable) {
+    auto plan = PlanPrefsPutBack(path, {});
+    if (!plan.ok()) return Errorf("while restoring profile %q: %w", BaseName(path), plan.error());
+    if (Status s = CheckPrefsCanBePutBack(path, *plan); !s.ok()) {
+      return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+    }
   }
   if (kept) {
     lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
@@ -51,8 +91,19 @@ Status restoreProfile(const std::string& path, int level) {
     warn("Nothing of profile %s's own was kept: its chrome/ folder and user.js stay as they are.",
          BaseName(path));
   }
-  if (Status s = UndoChosenOptions(path, profile.FullName()); !s.ok()) {
-    return Errorf("while taking back the options set in profile %q: %w", BaseName(path), s.error());
+  if (optionsUsable) {
+    if (Status s = UndoChosenOptions(path, profile.FullName()); !s.ok()) {
+      return Errorf("while taking back the options set in profile %q: %w", BaseName(path),
+                    s.error());
+    }
+  }
+  // The kept preferences go back once the theme's user.js has left the
+  // profile: until then a start of Firefox writes the theme's values into
+  // prefs.js again, and the kept values must still be there to undo that.
+  if (prefsUsable) {
+    if (Status s = PutKeptPrefsBack(path); !s.ok()) {
+      return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+    }
   }
   if (isRecorded) {
     if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {

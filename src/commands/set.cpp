@@ -7,6 +7,7 @@
 #include "commands/option_profiles.h"
 #include "console/printers.h"
 #include "firefox/prefs_edit.h"
+#include "firefox/prefs_file.h"
 #include "firefox/running.h"
 #include "install/kept_prefs.h"
 #include "install/option_block.h"
@@ -74,25 +75,34 @@ Result<Plan> planFor(const ProfileThemeOptions& profile, const std::vector<Setti
   return plan;
 }
 
+// A preference file of the profile as it is (nothing when it is missing),
+// refused when it is too large to be one.
+Result<std::optional<std::string>> readPrefsFile(const std::string& path) {
+  auto text = ReadRegularFile(path, kMaxPrefsFileBytes);
+  if (text.ok()) return std::optional<std::string>(std::move(*text));
+  if (IsNotFound(text.error())) return std::optional<std::string>();
+  return Errorf("while reading %s: %w", path, text.error());
+}
+
+// The profile's prefs.js and user.js can be read and changed: checked for
+// every profile before anything is written.
+Status checkFiles(const std::string& profilePath) {
+  for (const char* name : {"prefs.js", "user.js"}) {
+    if (auto text = readPrefsFile(JoinPaths(profilePath, name)); !text.ok()) return text.error();
+  }
+  return {};
+}
+
 // prefs.js as Firefox will read it at its next start; a profile without one
 // gets its values from user.js alone.
 Status updatePrefsJS(const std::string& profilePath,
                      const std::map<std::string, std::optional<std::string>>& prefs) {
   const std::string path = JoinPaths(profilePath, "prefs.js");
-  auto text = ReadFile(path);
-  if (!text.ok()) {
-    if (IsNotFound(text.error())) return {};
-    return Errorf("while reading %s: %w", path, text.error());
-  }
-  std::string changed = EditPrefs(*text, prefs);
-  if (changed == *text) return {};
-  // What prefs.js held before velum first changed these preferences, so that
-  // restore can put it back.
-  std::set<std::string> names;
-  for (const auto& [name, value] : prefs) names.insert(name);
-  if (Status s = KeepPrefs(profilePath, names); !s.ok()) {
-    return Errorf("while keeping the preferences of profile %s: %w", BaseName(profilePath), s.error());
-  }
+  auto text = readPrefsFile(path);
+  if (!text.ok()) return text.error();
+  if (!*text) return {};
+  std::string changed = EditPrefs(**text, prefs);
+  if (changed == **text) return {};
   auto target = RealPath(path);
   if (Status s = AtomicWriteFile(target.ok() ? *target : path, changed, kPrefsMode); !s.ok()) {
     return Errorf("while writing %s: %w", path, s.error());
@@ -105,7 +115,19 @@ Status apply(const Plan& plan, int level) {
   auto lock = LockProfile(profile.path, level);
   if (!lock.ok()) return lock.error();
   for (const auto& line : plan.lines) lic(kBullet, level, "Setting %s", line);
-  if (Status s = WriteChosenOptions(JoinPaths(profile.path, "user.js"), plan.values); !s.ok()) {
+  // What prefs.js holds for these preferences is kept before anything else
+  // changes, whoever then writes the new values into prefs.js (velum below,
+  // or Firefox at its next start, from user.js): restore and another theme
+  // give the user's own values back.
+  std::set<std::string> names;
+  for (const auto& [name, value] : plan.prefs) names.insert(name);
+  if (Status s = KeepPrefs(profile.path, names); !s.ok()) {
+    return Errorf("while keeping the preferences of profile %s: %w", BaseName(profile.path),
+                  s.error());
+  }
+  if (Status s = WriteChosenOptions(JoinPaths(profile.path, "user.js"), plan.values,
+                                    profile.chosen.values);
+      !s.ok()) {
     return s;
   }
   if (Status s = RecordChosenOptions(profile.fullName,
@@ -142,6 +164,9 @@ Status SetThemeOptions(const std::vector<ProfileThemeOptions>& profiles,
   std::vector<Plan> plans;
   for (const auto& profile : profiles) {
     auto plan = planFor(profile, *settings);
+    if (plan.ok()) {
+      if (Status s = checkFiles(profile.path); !s.ok()) plan = s.error();
+    }
     if (!plan.ok()) {
       return Errorf("couldn't set the options of profile %q: %w", profile.fullName, plan.error());
     }

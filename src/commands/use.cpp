@@ -152,6 +152,12 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
     auto made = KeepOriginals(path);
     if (!made.ok()) return undo(made.error());
     kept = *made;
+    // The values the new user.js will set are kept before it can become
+    // live: from then on a start of Firefox writes its values into prefs.js.
+    auto snapshot = SnapshotPrefs(path);
+    if (!snapshot.ok()) return undo(snapshot.error());
+    prefs = std::move(*snapshot);
+    if (Status s = KeepPrefs(path, *prefNames); !s.ok()) return undo(s.error());
   }
   if (Status s = MoveOldChromeOut(swap); !s.ok()) return undo(s.error());
 
@@ -182,11 +188,8 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   if (in.record) {
-    // The preferences the user.js sets are kept as they were; those of an
-    // earlier theme that this one does not set go back.
-    auto snapshot = SnapshotPrefs(path);
-    if (!snapshot.ok()) return undo(snapshot.error());
-    prefs = std::move(*snapshot);
+    // The earlier theme's user.js has left: the preferences it set that
+    // this one does not go back to their kept values.
     if (Status s = UpdatePrefsForInstall(path, *prefNames); !s.ok()) return undo(s.error());
     if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName, in.variant.Name);
         !s.ok()) {

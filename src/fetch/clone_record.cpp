@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kRecordFolder = ".git";
 constexpr const char* kRecordName = "velum-origin";
+constexpr const char* kCommitName = "velum-commit";
+constexpr size_t kMaxCommitRecord = 4096;
 
 std::string recordPath(const std::string& root) {
   return JoinPaths(root, kRecordFolder, kRecordName);
@@ -37,6 +39,29 @@ Status WriteCloneRecord(const std::string& folder, const std::string& address,
                         const std::string& listing) {
   if (Status st = MakeDirs(JoinPaths(folder, kRecordFolder), 0700); !st.ok()) return st;
   return WriteFile(recordPath(folder), address + "\n" + listing, 0600);
+}
+
+Status WriteFetchedCommit(const std::string& folder, const FetchedCommit& fetched) {
+  if (Status st = MakeDirs(JoinPaths(folder, kRecordFolder), 0700); !st.ok()) return st;
+  return WriteFile(JoinPaths(folder, kRecordFolder, kCommitName),
+                   fetched.commit + "\n" + fetched.branch + "\n", 0600);
+}
+
+std::optional<FetchedCommit> ReadFetchedCommit(const std::string& folder) {
+  auto text = ReadRegularFile(JoinPaths(folder, kRecordFolder, kCommitName), kMaxCommitRecord);
+  if (!text.ok()) return std::nullopt;
+  size_t line = text->find('\n');
+  if (line == std::string::npos) return std::nullopt;
+  FetchedCommit fetched{.commit = text->substr(0, line)};
+  size_t end = text->find('\n', line + 1);
+  if (end != std::string::npos) fetched.branch = text->substr(line + 1, end - line - 1);
+  return fetched;
+}
+
+bool HoldsRecordOnly(const std::string& folder) {
+  const std::string git = JoinPaths(folder, kRecordFolder);
+  if (!IsDirectory(git)) return false;
+  return fileMissing(JoinPaths(git, "HEAD")) && !fileMissing(JoinPaths(git, kRecordName));
 }
 
 std::string CachedCloneOf(const std::string& cacheDir, const std::string& address) {

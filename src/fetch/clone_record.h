@@ -17,6 +17,20 @@ namespace velum {
 Status WriteCloneRecord(const std::string& folder, const std::string& address,
                         const std::string& listing);
 
+// What a theme fetched as an archive holds: the commit fetched and, when it
+// was asked for by name, its branch (".git/velum-commit"). An archive has no
+// repository of its own to ask.
+struct FetchedCommit {
+  std::string commit;
+  std::string branch;
+};
+Status WriteFetchedCommit(const std::string& folder, const FetchedCommit& fetched);
+// Nothing when the folder holds no such record.
+std::optional<FetchedCommit> ReadFetchedCommit(const std::string& folder);
+
+// Whether the folder's ".git" is velum's record alone, not a repository.
+bool HoldsRecordOnly(const std::string& folder);
+
 // The cached theme root (a theme's "_" folder) below `cacheDir` that was
 // fetched from `address`; empty when there is none.
 std::string CachedCloneOf(const std::string& cacheDir, const std::string& address);

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "fetch/clone_record.h"
 #include "fetch/git.h"
 #include "fetch/origin.h"
 #include "platform/fs.h"
@@ -15,6 +16,15 @@ CopyOrigin OriginOfCopy(const std::string& folder, const std::string& address) {
   // that merely holds the folder (a home kept in Git).
   auto kind = LstatPath(JoinPaths(folder, ".git"));
   if (!kind.ok() || *kind == FileKind::Missing) return origin;
+  // A theme fetched as an archive: what was fetched is recorded, and its
+  // ".git" is velum's record, no repository git could answer for.
+  if (HoldsRecordOnly(folder)) {
+    if (auto fetched = ReadFetchedCommit(folder)) {
+      origin.commit = fetched->commit;
+      origin.branch = fetched->branch;
+    }
+    return origin;
+  }
   ProcessResult commit = RunGit({"rev-parse", "--verify", "-q", "HEAD"}, folder);
   if (commit.ok()) origin.commit = TrimSpace(commit.output);
   ProcessResult branch = RunGit({"symbolic-ref", "-q", "--short", "HEAD"}, folder);

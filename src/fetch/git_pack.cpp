@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -131,8 +132,13 @@ Result<std::string> applyDelta(std::string_view base, std::string_view delta,
   return out;
 }
 
-// Reads the entry at the cursor.
-Result<Entry> readEntry(Cursor& c, const PackLimits& limits) {
+Error overBudget(uint64_t budget) {
+  return Errorf("the pack unpacks to more than the limit of %d bytes", budget);
+}
+
+// Reads the entry at the cursor; `left` is what the pack may still unpack
+// to, out of `budget`.
+Result<Entry> readEntry(Cursor& c, const PackLimits& limits, uint64_t left, uint64_t budget) {
   Entry e;
   e.offset = c.at;
   if (!c.more()) return Error("the pack is cut short");
@@ -167,6 +173,7 @@ Result<Entry> readEntry(Cursor& c, const PackLimits& limits) {
   } else if (e.type < 1 || e.type > 4) {
     return Errorf("an object at %d has the unknown type %d", e.offset, e.type);
   }
+  if (size <= limits.maxObjectBytes && size > left) return overBudget(budget);
   auto data = inflateAt(c, size, limits);
   if (!data.ok()) return Errorf("in the object at %d: %w", e.offset, data.error());
   e.data = std::move(*data);
@@ -220,14 +227,17 @@ Result<std::map<std::string, GitObject>> ReadPack(std::string_view pack,
   std::vector<Entry> entries;
   entries.reserve(std::min<size_t>(count, body.size() / 2));
   Cursor c{body, 12};
+  const uint64_t byRatio = limits.maxRatio > UINT64_MAX / std::max<size_t>(pack.size(), 1)
+                               ? UINT64_MAX
+                               : limits.maxRatio * pack.size();
+  const uint64_t budget =
+      std::min<uint64_t>(limits.maxTotalBytes, std::max<uint64_t>(limits.minRatioBytes, byRatio));
   uint64_t total = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    auto e = readEntry(c, limits);
+    auto e = readEntry(c, limits, budget - total, budget);
     if (!e.ok()) return e.error();
     total += e->data.size();
-    if (total > limits.maxTotalBytes) {
-      return Errorf("the pack unpacks to more than the limit of %d bytes", limits.maxTotalBytes);
-    }
+    if (total > budget) return overBudget(budget);
     entries.push_back(std::move(*e));
   }
   if (c.more()) return Error("the pack holds more than its objects");
@@ -276,12 +286,17 @@ Result<std::map<std::string, GitObject>> ReadPack(std::string_view pack,
     for (size_t j : deltas) {
       Entry& e = entries[j];
       const GitObject& base = *entries[i].object;
+      // The size the delta declares counts before anything is made.
+      size_t at = 0;
+      auto from = deltaSize(e.data, at);
+      auto to = from.ok() ? deltaSize(e.data, at) : from;
+      if (to.ok() && *to <= limits.maxObjectBytes && *to > budget - total) {
+        return overBudget(budget);
+      }
       auto data = applyDelta(base.data, e.data, limits);
       if (!data.ok()) return Errorf("in the object at %d: %w", e.offset, data.error());
       total += data->size();
-      if (total > limits.maxTotalBytes) {
-        return Errorf("the pack unpacks to more than the limit of %d bytes", limits.maxTotalBytes);
-      }
+      if (total > budget) return overBudget(budget);
       e.object = GitObject{base.type, std::move(*data)};
       e.data.clear();
       e.data.shrink_to_fit();

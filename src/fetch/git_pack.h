@@ -26,6 +26,12 @@ struct PackLimits {
   uint64_t maxObjectBytes = 64 << 20;  // one object, or one delta, unpacked
   uint64_t maxTotalBytes = 512 << 20;  // all of them together
   int maxDeltaChain = 5000;            // deltas on deltas
+  // What a pack may unpack to, by its own size: at most maxRatio times as
+  // much (real packs stay far below), or minRatioBytes for a small pack.
+  // Each object's and delta's declared size is checked against what is left
+  // before it is inflated or applied, so a bomb is refused early.
+  uint64_t maxRatio = 200;
+  uint64_t minRatioBytes = 32 << 20;
 };
 
 // "commit", "tree", "blob", "tag".

@@ -225,5 +225,45 @@ TEST(GitPack, HostilePacks) {
   }
 }
 
+// A size as a delta writes it (7 bits a byte, least significant first).
+std::string deltaVarint(uint64_t n) {
+  std::string out;
+  do {
+    uint8_t b = n & 0x7f;
+    n >>= 7;
+    out += static_cast<char>(n ? b | 0x80 : b);
+  } while (n);
+  return out;
+}
+
+// Packs far smaller than what they claim to unpack to: zeros that inflate a
+// thousandfold, and deltas that copy the same 64 KiB again and again. Each
+// is refused from the sizes declared, before it is inflated or applied,
+// well below the limit in all.
+TEST(GitPack, BombsAreRefusedFromTheirDeclaredSizes) {
+  std::vector<std::string> zeros;
+  for (int i = 0; i < 48; ++i)
+    zeros.push_back(entry(3, std::string(1 << 20, static_cast<char>(i))));
+  const std::string zlibBomb = packOf(zeros);
+
+  const std::string base(1 << 16, 'x');
+  const std::string baseId = GitObjectId({GitObjectType::Blob, base});
+  // Copy 0x10000 bytes from 0 (no offset or size bytes), 256 times: 16 MiB.
+  // Each delta then adds a byte of its own, so that each makes another object.
+  const std::string copies =
+      deltaVarint(base.size()) + deltaVarint((16 << 20) + 1) + std::string(256, '\x80') + "\x01";
+  std::vector<std::string> deltas = {entry(3, base)};
+  for (char own : {'a', 'b', 'c', 'd'}) deltas.push_back(refDelta(baseId, copies + own));
+  const std::string deltaBomb = packOf(deltas);
+
+  for (const std::string* pack : {&zlibBomb, &deltaBomb}) {
+    ASSERT_LT(pack->size(), 200u * 1024);
+    auto objects = ReadPack(*pack);
+    ASSERT_FALSE(objects.ok());
+    EXPECT_EQ(objects.error().text(),
+              "the pack unpacks to more than the limit of " + std::to_string(32 << 20) + " bytes");
+  }
+}
+
 }  // namespace
 }  // namespace velum

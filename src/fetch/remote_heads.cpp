@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "base/text.h"
+#include "fetch/git.h"
+#include "fetch/repository_archive.h"
 #include "fetch/transfer_watch.h"
 #include "platform/process.h"
 
@@ -10,6 +12,13 @@ namespace velum {
 
 std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::string>& addresses) {
   using Clock = std::chrono::steady_clock;
+  std::map<std::string, Result<std::string>> listings;
+  // Without git, the forges' smart-HTTP listing says the same.
+  if (!GitAvailable()) {
+    for (const std::string& address : addresses)
+      listings.emplace(address, ListingOverHttp(address));
+    return listings;
+  }
   const TransferLimits limits = TransferLimitsFromEnvironment();
   const auto deadline = Clock::now() + std::chrono::seconds(limits.connect + limits.stall);
   std::vector<ProcessSpec> specs;
@@ -27,7 +36,6 @@ std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::st
                                 .keepOutput = 4 << 20});
   }
   std::vector<ProcessResult> results = RunProcesses(specs);
-  std::map<std::string, Result<std::string>> listings;
   for (size_t i = 0; i < addresses.size(); ++i) {
     const ProcessResult& r = results[i];
     if (r.stopped) {

@@ -1,5 +1,6 @@
 // Asking several Git remotes at once where their branches are now
-// (`git ls-remote`, one listing per remote, all running at the same time).
+// (`git ls-remote`, one listing per remote, all running at the same time;
+// without git, each remote's smart-HTTP listing in turn).
 #pragma once
 
 #include <map>

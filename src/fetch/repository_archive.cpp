@@ -112,6 +112,23 @@ Result<std::string> commitFor(const std::string& listing, const std::string& ref
   return Errorf("the remote has no %s %q", what, ref);
 }
 
+// The name of the branch a reference fetched as a branch stands for; for
+// HEAD, the first branch the listing gives at HEAD's commit (none when no
+// branch is there).
+std::string branchName(std::string_view listing, const std::string& ref) {
+  constexpr std::string_view kHeads = "refs/heads/";
+  if (ref != "HEAD") return ref.starts_with(kHeads) ? ref.substr(kHeads.size()) : ref;
+  auto head = CommitInListing(listing, "HEAD");
+  if (!head) return "";
+  for (const std::string& line : Split(std::string(listing), "\n")) {
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos || line.substr(0, tab) != *head) continue;
+    std::string name = line.substr(tab + 1);
+    if (name.starts_with(kHeads)) return name.substr(kHeads.size());
+  }
+  return "";
+}
+
 // Removes everything in the folder (a download that is replaced).
 Status emptyFolder(const std::string& folder) {
   auto names = ListDir(folder);
@@ -150,6 +167,9 @@ Status fetchArchive(const std::string& url, const std::string& folder) {
   if (!names.ok()) return names.error();
   for (const std::string& name : *names) {
     if (name == kWorkFolder) return Errorf("the archive holds %s, a name velum uses itself", name);
+    // A repository folder that came with the files is not the theme's: it
+    // would answer for what was fetched. It goes with the work folder.
+    if (name == ".git") continue;
     if (Status st = RenameNoReplace(JoinPaths(from, name), JoinPaths(folder, name)); !st.ok()) {
       return st;
     }
@@ -266,6 +286,13 @@ std::pair<std::string, std::string_view> manifestRef(const Manifest& m) {
 
 }  // namespace
 
+Result<std::string> ListingOverHttp(const std::string& address) {
+  auto listing = listOverHttp(address);
+  if (!listing.ok()) return listing.error();
+  if (!*listing) return Errorf("no Git repository answers at %s", address);
+  return std::move(**listing);
+}
+
 Result<bool> ListRepositoryOverHttp(const std::string& address) {
   auto listing = listOverHttp(address);
   if (!listing.ok()) return listing.error();
@@ -310,6 +337,7 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
   auto commit = commitFor(*listing, ref, what);
   if (!commit.ok()) return commit.error();
   std::string fetched = *commit;
+  std::string fetchedBranch = what == "branch" ? branchName(*listing, ref) : "";
   d("Fetching %s at %s as %s's archive", address, *commit, ForgeName(forge));
   if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, address, *commit)),
                                tempDir);
@@ -342,6 +370,7 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
           return Errorf("while switching to %s %q: %w", kind, wanted, st.error());
         }
         fetched = *other;
+        fetchedBranch = kind == "branch" ? branchName(*listing, wanted) : "";
       }
     }
   }
@@ -351,6 +380,10 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
   }
   if (result.Name().empty()) return Error("manifest has no name");
   if (Status st = WriteCloneRecord(tempDir, address, *listing); !st.ok()) {
+    return Errorf("couldn't record where %s comes from: %w", tempDir, st.error());
+  }
+  if (Status st = WriteFetchedCommit(tempDir, {.commit = fetched, .branch = fetchedBranch});
+      !st.ok()) {
     return Errorf("couldn't record where %s comes from: %w", tempDir, st.error());
   }
 

@@ -48,14 +48,15 @@ std::string EditPrefs(std::string_view text, const PrefValues& changes) {
       continue;
     }
     const std::vector<PrefCall>& calls = it->second;
-    for (size_t i = 0; i < calls.size(); ++i) {
-      bool last = i + 1 == calls.size();
-      if (last && value) {
-        replacements.push_back({calls[i].valueBegin, calls[i].valueEnd, *value});
-      } else {
-        auto [begin, end] = removalRange(text, calls[i]);
-        replacements.push_back({begin, end, ""});
-      }
+    if (value) {
+      // The last line is the one that counts; earlier ones stay as they
+      // are, so that putting the old value back gives the file back.
+      replacements.push_back({calls.back().valueBegin, calls.back().valueEnd, *value});
+      continue;
+    }
+    for (const PrefCall& call : calls) {
+      auto [begin, end] = removalRange(text, call);
+      replacements.push_back({begin, end, ""});
     }
   }
 
@@ -69,8 +70,17 @@ std::string EditPrefs(std::string_view text, const PrefValues& changes) {
     pos = r.end;
   }
   out.append(text.substr(pos));
+  // A file without a final line feed keeps going without one: when its
+  // last line went, so does the line end that now closes the text.
+  const bool finalFeed = text.empty() || text.back() == '\n';
+  if (!finalFeed && out.ends_with('\n')) {
+    out.resize(out.size() - (out.ends_with("\r\n") ? 2 : 1));
+  }
   if (!added.empty()) {
-    if (!out.empty() && out.back() != '\n') out += lineEnd;
+    if (!out.empty() && out.back() != '\n') {
+      added.resize(added.size() - lineEnd.size());
+      out += lineEnd;
+    }
     out += added;
   }
   return out;

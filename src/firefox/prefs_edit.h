@@ -16,9 +16,11 @@ using PrefValues = std::map<std::string, std::optional<std::string>>;
 
 // The text with each preference of `changes` set to its value, or its
 // user_pref lines removed where the value is nothing. A preference already
-// there gets the new value in its last line (earlier lines of it go); one
-// not there yet is added at the end, in Firefox's form. Every other byte
-// stays as it is.
+// there gets the new value in its last line (earlier lines of it, which
+// count for nothing, stay); one not there yet is added at the end, in
+// Firefox's form, without a final line feed when the text had none. Every
+// other byte stays as it is, so that putting the old values back gives the
+// text back byte for byte.
 std::string EditPrefs(std::string_view text, const PrefValues& changes);
 
 // The value of every preference the text sets: the last user_pref line of

@@ -16,22 +16,41 @@ TEST(EditPrefs, SetsAndRemovesKeepingEveryOtherByte) {
     PrefValues changes;
     std::string want;
   } cases[] = {
-      {"set in place", "// head\nuser_pref(\"a\", 1);\nuser_pref(\"b\", true);\n", {{"a", "2"}},
+      {"set in place",
+       "// head\nuser_pref(\"a\", 1);\nuser_pref(\"b\", true);\n",
+       {{"a", "2"}},
        "// head\nuser_pref(\"a\", 2);\nuser_pref(\"b\", true);\n"},
-      {"remove the whole line", "user_pref(\"a\", 1);\n  user_pref(\"b\", true);  \r\nz\n",
-       {{"b", std::nullopt}}, "user_pref(\"a\", 1);\nz\n"},
-      {"remove the last line without a line feed", "x\nuser_pref(\"a\", 1);", {{"a", std::nullopt}},
-       "x\n"},
-      {"only the call when others share its line", "user_pref(\"a\", 1); user_pref(\"b\", 2);\n",
-       {{"a", std::nullopt}}, " user_pref(\"b\", 2);\n"},
-      {"earlier lines of a preference go", "user_pref(\"a\", 1);\nuser_pref(\"a\", 2);\n",
-       {{"a", "\"x\""}}, "user_pref(\"a\", \"x\");\n"},
-      {"added at the end", "user_pref(\"a\", 1);", {{"new\"q", "true"}, {"gone", std::nullopt}},
-       "user_pref(\"a\", 1);\nuser_pref(\"new\\\"q\", true);\n"},
-      {"added with the file's line ends", "user_pref(\"a\", 1);\r\n", {{"b", "2"}},
+      {"remove the whole line",
+       "user_pref(\"a\", 1);\n  user_pref(\"b\", true);  \r\nz\n",
+       {{"b", std::nullopt}},
+       "user_pref(\"a\", 1);\nz\n"},
+      {"remove the last line without a line feed",
+       "x\nuser_pref(\"a\", 1);",
+       {{"a", std::nullopt}},
+       "x"},
+      {"only the call when others share its line",
+       "user_pref(\"a\", 1); user_pref(\"b\", 2);\n",
+       {{"a", std::nullopt}},
+       " user_pref(\"b\", 2);\n"},
+      {"earlier lines of a preference stay",
+       "user_pref(\"a\", 1);\nuser_pref(\"a\", 2);\n",
+       {{"a", "\"x\""}},
+       "user_pref(\"a\", 1);\nuser_pref(\"a\", \"x\");\n"},
+      {"removing takes every line of it",
+       "user_pref(\"a\", 1);\nuser_pref(\"a\", 2);\n",
+       {{"a", std::nullopt}},
+       ""},
+      {"added at the end",
+       "user_pref(\"a\", 1);",
+       {{"new\"q", "true"}, {"gone", std::nullopt}},
+       "user_pref(\"a\", 1);\nuser_pref(\"new\\\"q\", true);"},
+      {"added with the file's line ends",
+       "user_pref(\"a\", 1);\r\n",
+       {{"b", "2"}},
        "user_pref(\"a\", 1);\r\nuser_pref(\"b\", 2);\r\n"},
       {"comments and other functions untouched",
-       "// user_pref(\"a\", 1);\npref(\"a\", 5);\nuser_pref(\"a\", 1);\n", {{"a", std::nullopt}},
+       "// user_pref(\"a\", 1);\npref(\"a\", 5);\nuser_pref(\"a\", 1);\n",
+       {{"a", std::nullopt}},
        "// user_pref(\"a\", 1);\npref(\"a\", 5);\n"},
       {"nothing to do", "user_pref(\"a\", 1);\n", {}, "user_pref(\"a\", 1);\n"},
   };
@@ -118,13 +137,36 @@ TEST(PrefsEdit, ChangesOnlyTheNamedLines) {
   EXPECT_EQ(out,
             "// Mozilla User Preferences\r\n"
             "\n"
+            "user_pref(\"a.one\", true);\n"
             "// user_pref(\"c.three\", 1);\n"
             "user_pref(\"a.one\", true);\n"
             "user_pref(\"d.four\", 4);\r\n"
-            "user_pref(\"c.three\", \"new\");\r\n");
+            "user_pref(\"c.three\", \"new\");");
   EXPECT_EQ(EditPrefs(kPrefs, {}), kPrefs);
   EXPECT_EQ(EditPrefs("", {{"q", "1"}}), "user_pref(\"q\", 1);\n");
   EXPECT_EQ(UserPrefCall("we\"ird", "true"), "user_pref(\"we\\\"ird\", true);");
+}
+
+// Setting preferences and then putting their old values back (or taking
+// out the ones that were not there) gives the text back byte for byte.
+TEST(EditPrefs, PuttingBackGivesTheTextBack) {
+  struct Case {
+    std::string name, text;
+  } cases[] = {
+      {"no final line feed", "user_pref(\"a\", 1);\nuser_pref(\"b\", 2);"},
+      {"no final line feed, line ends of Windows", "user_pref(\"a\", 1);\r\nuser_pref(\"b\", 2);"},
+      {"a preference named twice",
+       "user_pref(\"a\", 1);\nuser_pref(\"b\", 2);\nuser_pref(\"a\", 3);\n"},
+      {"named twice, no final line feed", "user_pref(\"a\", 1);\nuser_pref(\"a\", 3);"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    PrefValues kept = PrefValuesOf(c.text, {"a", "new.one", "new.two"});
+    std::string changed =
+        EditPrefs(c.text, {{"a", "\"set\""}, {"new.one", "true"}, {"new.two", "false"}});
+    ASSERT_NE(changed, c.text) << c.name;
+    EXPECT_EQ(EditPrefs(changed, kept), c.text) << c.name;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ struct PrefCall {
 // skipped up to the end of its line.
 std::vector<PrefCall> PrefCalls(std::string_view text);
 
+// The largest prefs.js or user.js velum reads: Firefox's own are well below
+// a megabyte, and a larger file is refused before it is read.
+inline constexpr size_t kMaxPrefsFileBytes = 64 << 20;
+
 // The name as a double-quoted JavaScript string.
 std::string QuotePrefName(std::string_view name);
 

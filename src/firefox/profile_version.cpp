@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "firefox/prefs.h"
+#include "firefox/prefs_file.h"
 #include "platform/fs.h"
 
 namespace velum {
@@ -50,7 +51,8 @@ std::string ProfileVersion::String() const {
 }
 
 ProfileVersion FirefoxVersionOf(const FirefoxProfile& profile) {
-  Result<std::string> prefs = ReadFile(JoinPaths(profile.Path, "prefs.js"));
+  Result<std::string> prefs =
+      ReadRegularFile(JoinPaths(profile.Path, "prefs.js"), kMaxPrefsFileBytes);
   Result<FirefoxVersion> first = Error("");
   if (!prefs.ok()) {
     first = Errorf("while reading file: %w", prefs.error());

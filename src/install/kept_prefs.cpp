@@ -11,8 +11,6 @@ namespace velum {
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 64 << 20;
-
 std::string keptPath(const std::string& profilePath) {
   return JoinPaths(profilePath, kKeptPrefsFile);
 }
@@ -25,7 +23,7 @@ bool exists(const std::string& path) {
 // The file's text, or nothing when it does not exist.
 Result<std::optional<std::string>> readIfThere(const std::string& path) {
   if (!exists(path)) return std::optional<std::string>();
-  auto text = ReadRegularFile(path, kMaxFileBytes);
+  auto text = ReadRegularFile(path, kMaxPrefsFileBytes);
   if (!text.ok()) return text.error();
   return std::optional<std::string>(std::move(*text));
 }
@@ -60,6 +58,14 @@ Result<PrefValues> decode(const std::string& text) {
     return Error(e.what());
   }
   return values;
+}
+
+// prefs.js may be a link to a file kept elsewhere: that file is replaced,
+// and the link stays.
+std::string prefsTarget(const std::string& profilePath) {
+  std::string path = JoinPaths(profilePath, "prefs.js");
+  auto target = RealPath(path);
+  return target.ok() ? *target : path;
 }
 
 Status writeKept(const std::string& profilePath, const PrefValues& values) {
@@ -151,8 +157,7 @@ Status CheckPrefsCanBePutBack(const std::string& profilePath, const PrefsPutBack
 Status ApplyPrefsPutBack(const std::string& profilePath, const PrefsPutBack& plan) {
   if (Status s = CheckPrefsCanBePutBack(profilePath, plan); !s.ok()) return s;
   if (plan.changesPrefs()) {
-    if (Status s = AtomicWriteFile(JoinPaths(profilePath, "prefs.js"), plan.after, 0600);
-        !s.ok()) {
+    if (Status s = AtomicWriteFile(prefsTarget(profilePath), plan.after, 0600); !s.ok()) {
       return Errorf("while putting back the preferences in prefs.js: %w", s.error());
     }
   }
@@ -200,7 +205,7 @@ Status RestorePrefsSnapshot(const std::string& profilePath, const PrefsSnapshot&
     Status s = was ? AtomicWriteFile(path, *was, 0600) : RemoveAll(path);
     if (first.ok()) first = s;
   };
-  put(JoinPaths(profilePath, "prefs.js"), snapshot.prefs);
+  put(prefsTarget(profilePath), snapshot.prefs);
   put(keptPath(profilePath), snapshot.kept);
   return first;
 }

@@ -1,8 +1,12 @@
 #include "install/option_block.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/text.h"
 #include "base/user_pref_line.h"
 #include "firefox/prefs_edit.h"
+#include "firefox/prefs_file.h"
 #include "install/json_encode.h"
 #include "platform/fs.h"
 #include "theme/pref_notes.h"
@@ -24,12 +28,46 @@ size_t leadingBlanks(std::string_view line) {
   return n;
 }
 
+// Nothing but blanks or a line comment follows the call on its line.
+bool onlyCall(std::string_view line, const UserPrefLine& pref) {
+  std::string rest = TrimSpace(line.substr(std::min(pref.end, line.size())));
+  return rest.empty() || rest.starts_with("//");
+}
+
 }  // namespace
 
-std::string WithoutChosenOptions(std::string_view userJS) {
+namespace {
+
+// The lines of velum's block that lost its end line (a hand edit): those
+// velum wrote for the options recorded, and nothing else.
+bool writtenByVelum(std::string_view line, const std::map<std::string, OptionSetting>& written) {
+  auto pref = ParseUserPrefLine(withoutCarriageReturn(line));
+  if (!pref || pref->commentedOut) return false;
+  auto it = written.find(pref->name);
+  return it != written.end() &&
+         TrimSpace(line) == UserPrefCall(pref->name, PrefValueSource(it->second));
+}
+
+// The end of velum's block that begins at `pos`: one past its end line, or
+// nothing when the block has none.
+std::optional<size_t> blockEnd(std::string_view userJS, size_t pos) {
+  while (pos < userJS.size()) {
+    size_t eol = userJS.find('\n', pos);
+    if (eol == std::string_view::npos) eol = userJS.size();
+    if (TrimSpace(userJS.substr(pos, eol - pos)) == kChosenBlockEnd) return eol + 1;
+    pos = eol + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string WithoutChosenOptions(std::string_view userJS,
+                                 const std::map<std::string, OptionSetting>& written) {
   std::string out;
   out.reserve(userJS.size());
-  bool inBlock = false;
+  // Inside a block without its end line only velum's own lines go.
+  enum { Outside, Block, Unended } state = Outside;
   size_t pos = 0;
   while (pos < userJS.size()) {
     size_t eol = userJS.find('\n', pos);
@@ -38,13 +76,17 @@ std::string WithoutChosenOptions(std::string_view userJS) {
     std::string_view line = userJS.substr(pos, eol - pos);
     pos = eol + 1;
     std::string trimmed = TrimSpace(line);
-    if (inBlock) {
-      if (trimmed == kChosenBlockEnd) inBlock = false;
+    if (state == Block) {
+      if (trimmed == kChosenBlockEnd) state = Outside;
       continue;
     }
     if (trimmed == kChosenBlockStart) {
-      inBlock = true;
+      state = blockEnd(userJS, pos) ? Block : Unended;
       continue;
+    }
+    if (state == Unended) {
+      if (writtenByVelum(line, written)) continue;
+      state = Outside;
     }
     // Only a mark in front of a theme's active line is velum's.
     size_t blanks = leadingBlanks(line);
@@ -69,8 +111,9 @@ std::string PrefValueSource(const OptionSetting& setting) {
 }
 
 std::string WithChosenOptions(std::string_view userJS,
-                              const std::map<std::string, OptionSetting>& chosen) {
-  std::string plain = WithoutChosenOptions(userJS);
+                              const std::map<std::string, OptionSetting>& chosen,
+                              const std::map<std::string, OptionSetting>& written) {
+  std::string plain = WithoutChosenOptions(userJS, written);
   if (chosen.empty()) return plain;
   std::string out;
   out.reserve(plain.size() + 80 * chosen.size());
@@ -82,7 +125,11 @@ std::string WithChosenOptions(std::string_view userJS,
     std::string_view line = std::string_view(plain).substr(pos, eol - pos);
     pos = eol + 1;
     auto pref = ParseUserPrefLine(withoutCarriageReturn(line));
-    if (pref && !pref->commentedOut && chosen.contains(pref->name)) {
+    // A line that holds more than this call stays active: the other
+    // preferences on it are not the option set (velum's block, later in
+    // the file, wins for this one all the same).
+    if (pref && !pref->commentedOut && chosen.contains(pref->name) &&
+        onlyCall(withoutCarriageReturn(line), *pref)) {
       size_t blanks = leadingBlanks(line);
       out.append(line.substr(0, blanks));
       out.append(kOverriddenMark);
@@ -105,14 +152,15 @@ std::string WithChosenOptions(std::string_view userJS,
 }
 
 Status WriteChosenOptions(const std::string& userJSPath,
-                          const std::map<std::string, OptionSetting>& chosen) {
+                          const std::map<std::string, OptionSetting>& chosen,
+                          const std::map<std::string, OptionSetting>& written) {
   std::string before;
-  if (auto data = ReadFile(userJSPath); data.ok()) {
+  if (auto data = ReadRegularFile(userJSPath, kMaxPrefsFileBytes); data.ok()) {
     before = std::move(*data);
   } else if (!IsNotFound(data.error())) {
     return Errorf("while reading %s: %w", userJSPath, data.error());
   }
-  std::string after = WithChosenOptions(before, chosen);
+  std::string after = WithChosenOptions(before, chosen, written);
   if (after == before) return {};
   // A user.js that is a link: the file it points to is replaced.
   auto target = RealPath(userJSPath);

@@ -14,13 +14,17 @@
 namespace velum {
 
 // The user.js text without velum's block and with the theme's marked lines
-// as they were.
-std::string WithoutChosenOptions(std::string_view userJS);
+// as they were. A block that lost its end line (a hand edit) takes with it
+// only the lines velum wrote for the options `written` (those recorded);
+// every other line after it stays.
+std::string WithoutChosenOptions(std::string_view userJS,
+                                 const std::map<std::string, OptionSetting>& written = {});
 
 // The user.js text with exactly these options in velum's block (none: no
-// block).
+// block); `written` as above.
 std::string WithChosenOptions(std::string_view userJS,
-                              const std::map<std::string, OptionSetting>& chosen);
+                              const std::map<std::string, OptionSetting>& chosen,
+                              const std::map<std::string, OptionSetting>& written = {});
 
 // The value's source text in a user_pref line: true, false or a string.
 std::string PrefValueSource(const OptionSetting& setting);
@@ -29,7 +33,8 @@ std::string PrefValueSource(const OptionSetting& setting);
 // these options, atomically. Nothing is written when the text stays the
 // same.
 Status WriteChosenOptions(const std::string& userJSPath,
-                          const std::map<std::string, OptionSetting>& chosen);
+                          const std::map<std::string, OptionSetting>& chosen,
+                          const std::map<std::string, OptionSetting>& written = {});
 
 // Adds the options recorded for the profile to a user.js being installed,
 // when they were set for the same theme reference.

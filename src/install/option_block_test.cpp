@@ -42,5 +42,30 @@ TEST(OptionBlock, OneEffectiveLinePerPreference) {
   EXPECT_EQ(notes["t.pos"].description, "top or bottom");
 }
 
+// A theme line with more than the option on it stays active as it is.
+TEST(OptionBlock, ASharedLineStaysActive) {
+  const std::string theme = "user_pref(\"t.a\", true); user_pref(\"t.b\", 2);\n";
+  std::map<std::string, OptionSetting> chosen = {
+      {"t.a", OptionSetting{.isSwitch = true, .on = false}}};
+  std::string with = WithChosenOptions(theme, chosen);
+  EXPECT_EQ(with, theme + std::string(kChosenBlockStart) + "\nuser_pref(\"t.a\", false);\n" +
+                      std::string(kChosenBlockEnd) + "\n");
+  EXPECT_EQ(WithoutChosenOptions(with), theme);
+}
+
+// A block whose end line was taken out by hand: only velum's own lines for
+// the options recorded go; the user's lines after them stay.
+TEST(OptionBlock, ABlockWithoutItsEndKeepsTheUsersLines) {
+  std::map<std::string, OptionSetting> written = {
+      {"t.a", OptionSetting{.isSwitch = true, .on = false}}, {"t.c", OptionSetting{.text = "x"}}};
+  const std::string own = "user_pref(\"mine\", \"x\");\n\n// note\nuser_pref(\"t.c\", 5);\n";
+  const std::string text = "// theme\n" + std::string(kChosenBlockStart) +
+                           "\nuser_pref(\"t.a\", false);\nuser_pref(\"t.c\", \"x\");\n" + own;
+  EXPECT_EQ(WithoutChosenOptions(text, written), "// theme\n" + own);
+  // Without the record, nothing but the start line goes.
+  EXPECT_EQ(WithoutChosenOptions(text),
+            "// theme\nuser_pref(\"t.a\", false);\nuser_pref(\"t.c\", \"x\");\n" + own);
+}
+
 }  // namespace
 }  // namespace velum

@@ -8,9 +8,9 @@
 namespace velum {
 
 // Removes what `velum set` left in the profile: its block in user.js (when
-// the file still has one), its prefs.js lines for the options it set that
-// still hold the value it set (only when Firefox does not hold the profile),
-// and the profile's record in options.yaml.
+// the file still has one) and the profile's record in options.yaml. The
+// values set in prefs.js go back with the preferences kept from before
+// velum (kept_prefs.h), which `set` keeps before it changes anything.
 Status UndoChosenOptions(const std::string& profilePath, const std::string& profileFullName);
 
 }  // namespace velum

@@ -7,6 +7,7 @@
 
 #include "platform/fs.h"
 #include "state/dirs.h"
+#include "state/set_aside.h"
 
 namespace velum {
 
@@ -50,6 +51,11 @@ Status changeOptions(const std::function<void(std::map<std::string, ChosenOption
 }
 
 }  // namespace
+
+Result<std::string> SetAsideChosenOptions() {
+  std::optional<FileLock> lock = lockOptions();
+  return SetAsideDamaged(optionsPath());
+}
 
 std::string EncodeChosenOptions(const std::map<std::string, ChosenOptions>& records) {
   if (records.empty()) return "";

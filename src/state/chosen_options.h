@@ -38,6 +38,10 @@ Status RecordChosenOptions(const std::string& profileFullName, const ChosenOptio
 // Removes the profile's record (nothing to do when it has none).
 Status ForgetChosenOptions(const std::string& profileFullName);
 
+// Moves a file of records that cannot be read out of the way (see
+// SetAsideDamaged) and returns where it went.
+Result<std::string> SetAsideChosenOptions();
+
 // The file's text for these records, and the records of a file's text
 // (nothing when it is not such a file).
 std::string EncodeChosenOptions(const std::map<std::string, ChosenOptions>& records);

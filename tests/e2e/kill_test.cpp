@@ -5,6 +5,10 @@
 // holds for `restore`, stopped at every change it makes to the file system
 // (through velum's test points) by SIGKILL, SIGTERM, SIGINT or a failure:
 // running it again puts the profile back exactly as it was before velum.
+// Firefox may start between a stopped run and the next one: it then writes
+// what the profile's user.js sets into prefs.js, and the user's own values
+// of those preferences still come back. The same holds for switching to
+// another theme and for `set`.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <map>
 
+#include "support/firefox_start.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 
@@ -150,9 +155,18 @@ class KillPoints : public ::testing::Test {
                                            "\nuserChrome: c.css\nuser.js: u.js\nassets:\n"
                                            "  - icons/*\n");
       WriteTextFile(t + "/c.css", std::string("/* ") + name + " */");
-      WriteTextFile(t + "/u.js", std::string("// ") + name + "\n");
+      WriteTextFile(t + "/u.js", std::string("// ") + name + "\nuser_pref(\"t." + name + "\", " +
+                                     (name == std::string("a") ? "true" : "\"x\"") + ");\n");
       WriteTextFile(t + "/icons/x.svg", name);
     }
+    // A theme with options: two switches its stylesheet tests, one of them
+    // set by its user.js.
+    std::string t = themes / "s";
+    WriteTextFile(t + "/velum.yaml", "name: s\nuserChrome: c.css\nuser.js: u.js\n");
+    WriteTextFile(t + "/c.css",
+                  "@media (-moz-bool-pref: \"t.a\") { #nav-bar { order: 1 } }\n"
+                  "@media (-moz-bool-pref: \"t.free\") { #nav-bar { order: 2 } }\n");
+    WriteTextFile(t + "/u.js", "user_pref(\"t.a\", true);\n");
     profile = profiles / "abcd1234.default";
   }
 
@@ -160,7 +174,11 @@ class KillPoints : public ::testing::Test {
   // user.js and the user's own backups of both.
   void ownProfile() {
     fs::remove_all(profile);
-    WriteTextFile(profile + "/prefs.js", "");
+    // The user's own values of preferences that the themes set.
+    WriteTextFile(profile + "/prefs.js",
+                  "// Mozilla User Preferences\n\nuser_pref(\"t.a\", false);\n"
+                  "user_pref(\"t.free\", false);\n"
+                  "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", false);\n");
     WriteTextFile(profile + "/chrome/userChrome.css", "/* mine */");
     WriteTextFile(profile + "/chrome/img/x.png", "png");
     fs::create_symlink("img/x.png", profile + "/chrome/link.png");
@@ -195,10 +213,36 @@ class KillPoints : public ::testing::Test {
 
   std::vector<std::string> use(const char* theme) { return {"use", themes / theme, "-p", profile}; }
   std::vector<std::string> restore() { return {"restore", "-p", profile}; }
+  std::vector<std::string> set() { return {"set", "-p", profile, "t.a=off", "t.free=on"}; }
+
+  // Firefox starts after a stopped run (killed, or failed on a write)
+  // before velum runs again.
+  static bool firefoxStartsAfter(const Stop& stop) {
+    return stop.signal == SIGKILL || stop.signal == 0;
+  }
+
+  // The profile and currently.yaml as they are, to start each stopped run
+  // from.
+  void save() {
+    fs::remove_all(savedDir / "profile");
+    fs::copy(profile, savedDir / "profile",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    savedRegistry = ReadTextFile(registryPath());
+    savedOptions = PathExists(optionsPath()) ? ReadTextFile(optionsPath()) : "";
+  }
+  void load() {
+    fs::remove_all(profile);
+    fs::copy(savedDir / "profile", profile,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    WriteTextFile(registryPath(), savedRegistry);
+    fs::remove(optionsPath());
+    if (!savedOptions.empty()) WriteTextFile(optionsPath(), savedOptions);
+  }
+  std::string optionsPath() { return home / ".config/velum/options.yaml"; }
 
   static constexpr const char* kRegistry = "other.profile: o/x\n";
-  TempDir home, profiles, themes;
-  std::string profile;
+  TempDir home, profiles, themes, savedDir;
+  std::string profile, savedRegistry, savedOptions;
 };
 
 // The first installation into a profile stopped anywhere, then either
@@ -231,6 +275,7 @@ TEST_F(KillPoints, FirstUseStoppedAnywhereThenRestored) {
         }
       }
       EXPECT_TRUE(found) << at << describe(profileSnapshot(profile));
+      if (firefoxStartsAfter(stop)) FirefoxStarts(profile);
 
       if (point % 2 == 0) {
         // Installed again, then another theme: a later installation never
@@ -238,7 +283,9 @@ TEST_F(KillPoints, FirstUseStoppedAnywhereThenRestored) {
         RunResult again = velum(use("a"));
         ASSERT_EQ(again.status, 0) << at << again.out;
         EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* a */") << at;
+        FirefoxStarts(profile);
         ASSERT_EQ(velum(use("b")).status, 0) << at;
+        FirefoxStarts(profile);
       }
       RunResult restored = velum(restore());
       ASSERT_EQ(restored.status, 0) << at << restored.out;
@@ -258,7 +305,9 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
   ownProfile();
   const auto before = profileSnapshot(profile);
   ASSERT_EQ(velum(use("a")).status, 0);
+  FirefoxStarts(profile);
   ASSERT_EQ(velum(use("b")).status, 0);
+  FirefoxStarts(profile);
   TempDir saved;
   const std::string installed = saved / "installed";
   fs::copy(profile, installed, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -279,6 +328,7 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
       }
       std::string at = std::string(stop.name) + " at " + r.err;
       if (stop.signal == SIGKILL) EXPECT_EQ(r.status, -1) << at;
+      if (firefoxStartsAfter(stop)) FirefoxStarts(profile);
 
       if (point % 2 == 1) {
         // An installation right after the stopped restore: the user's
@@ -286,6 +336,7 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
         RunResult used = velum(use("a"));
         ASSERT_EQ(used.status, 0) << at << used.out;
         EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* a */") << at;
+        if (firefoxStartsAfter(stop)) FirefoxStarts(profile);
       }
       RunResult again = velum(restore());
       ASSERT_EQ(again.status, 0) << at << again.out;
@@ -307,6 +358,85 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
       }
     }
     EXPECT_GT(point, 5) << stop.name << ": too few points to be the whole restore";
+  }
+}
+
+// Switching to another theme stopped anywhere, Firefox started, then the
+// switch run again (or, on every other point, `restore` at once): the
+// profile ends with the other theme, and restore gives back the user's own
+// files and preferences byte for byte.
+TEST_F(KillPoints, SwitchStoppedAnywhereThenRetried) {
+  ownProfile();
+  const auto before = profileSnapshot(profile);
+  ASSERT_EQ(velum(use("a")).status, 0);
+  FirefoxStarts(profile);
+  save();
+  for (const Stop& stop : kStops) {
+    int point = 1;
+    for (;; ++point) {
+      load();
+      bool reached = false;
+      RunResult r = velumStoppedAt(use("b"), point, stop, reached);
+      if (!reached) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        break;
+      }
+      std::string at = std::string(stop.name) + " at " + r.err;
+      if (firefoxStartsAfter(stop)) FirefoxStarts(profile);
+      if (point % 2 == 0) {
+        RunResult again = velum(use("b"));
+        ASSERT_EQ(again.status, 0) << at << again.out;
+        EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* b */") << at;
+        FirefoxStarts(profile);
+      }
+      RunResult restored = velum(restore());
+      ASSERT_EQ(restored.status, 0) << at << restored.out;
+      EXPECT_EQ(profileSnapshot(profile), before)
+          << at << describe(profileSnapshot(profile)) << restored.out;
+      EXPECT_EQ(ReadTextFile(registryPath()), kRegistry) << at;
+    }
+    EXPECT_GT(point, 10) << stop.name << ": too few points to be the whole switch";
+  }
+}
+
+// `set` stopped anywhere, Firefox started, then `set` run again (or, on
+// every other point, `restore` at once): restore gives back the user's own
+// values of the options set.
+TEST_F(KillPoints, SetStoppedAnywhereThenRetried) {
+  ownProfile();
+  const auto before = profileSnapshot(profile);
+  ASSERT_EQ(velum({"use", themes / "s", "-p", profile}).status, 0);
+  FirefoxStarts(profile);
+  save();
+  for (const Stop& stop : kStops) {
+    int point = 1;
+    for (;; ++point) {
+      load();
+      bool reached = false;
+      RunResult r = velumStoppedAt(set(), point, stop, reached);
+      if (!reached) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        break;
+      }
+      std::string at = std::string(stop.name) + " at " + r.err;
+      if (firefoxStartsAfter(stop)) FirefoxStarts(profile);
+      if (point % 2 == 0) {
+        RunResult again = velum(set());
+        ASSERT_EQ(again.status, 0) << at << again.out;
+        FirefoxStarts(profile);
+        std::string prefs = ReadTextFile(profile + "/prefs.js");
+        EXPECT_NE(prefs.find("user_pref(\"t.a\", false);"), std::string::npos) << at << prefs;
+      }
+      RunResult restored = velum(restore());
+      ASSERT_EQ(restored.status, 0) << at << restored.out;
+      EXPECT_EQ(profileSnapshot(profile), before)
+          << at << describe(profileSnapshot(profile)) << restored.out;
+      EXPECT_EQ(ReadTextFile(registryPath()), kRegistry) << at;
+      EXPECT_FALSE(PathExists(optionsPath()) &&
+                   ReadTextFile(optionsPath()).find("abcd1234") != std::string::npos)
+          << at;
+    }
+    EXPECT_GT(point, 3) << stop.name << ": too few points to be the whole of set";
   }
 }
 

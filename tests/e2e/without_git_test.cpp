@@ -12,6 +12,7 @@
 #include "support/http_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
+#include "support/zip_builder.h"
 
 namespace velum {
 namespace {
@@ -290,6 +291,46 @@ TEST_F(WithoutGitTest, TurnedOffWithGitOnPath) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(requested("GET /github/owner/dusk/archive/" + commitOf("owner/dusk") + ".zip"), 1);
   EXPECT_FALSE(PathExists(cache("dusk/_/.git/config")));
+}
+
+// A theme fetched as an archive records the commit and branch it was
+// fetched at: in a home kept in git, with git on PATH but turned off,
+// status names them (never the home's branch), and sees the remote move.
+TEST_F(WithoutGitTest, StatusNamesTheCommitFetchedAsAnArchive) {
+  git.Commit("owner/dusk",
+             {{"velum.yaml", "name: Dusk\nuserChrome: userChrome.css\n"}, {"userChrome.css", "x"}});
+  publish("owner/dusk");
+  const std::string first = commitOf("owner/dusk");
+  ASSERT_EQ(RunShell("git init -q -b dotfiles . && git -c user.name=u -c user.email=u@x "
+                     "commit -q --allow-empty -m home",
+                     home.path())
+                .status,
+            0);
+  // The archive carries a repository of its own, on another branch.
+  http.ServeBody(
+      "/github/owner/dusk/archive/" + first + ".zip", "application/zip",
+      BuildZip({{.name = "dusk-x/velum.yaml", .data = "name: Dusk\nuserChrome: userChrome.css\n"},
+                {.name = "dusk-x/userChrome.css", .data = "x"},
+                {.name = "dusk-x/.git/HEAD", .data = "ref: refs/heads/other\n"},
+                {.name = "dusk-x/.git/config", .data = "[core]\n"}}));
+  RunOptions options = run({{"VELUM_GIT", "none"}});
+  options.env.erase("PATH");
+  std::string p = profile("aaaaaaaa.a");
+  auto used = RunVelum({"use", "owner/dusk", "-p", p}, options);
+  ASSERT_EQ(used.status, 0) << used.out;
+  EXPECT_FALSE(PathExists(cache("dusk/_/.git/HEAD")));
+  auto st = RunVelum({"status", "--offline", "--profiles-dir", profiles.path()}, options);
+  ASSERT_EQ(st.status, 0) << st.out;
+  EXPECT_THAT(StripAnsi(st.out), HasSubstr("branch main, commit " + first.substr(0, 12)));
+  EXPECT_THAT(StripAnsi(st.out), Not(HasSubstr("dotfiles")));
+  EXPECT_THAT(StripAnsi(st.out), Not(HasSubstr("branch other")));
+
+  git.Commit("owner/dusk", {{"userChrome.css", "y"}});
+  publish("owner/dusk");
+  auto moved = RunVelum({"status", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(moved.status, 0) << moved.out;
+  EXPECT_THAT(StripAnsi(moved.out), HasSubstr("Behind its remote: branch main is at commit " +
+                                              commitOf("owner/dusk").substr(0, 12)));
 }
 
 // A theme with a hook, and no bash: the error names the hook, before the
