@@ -5,9 +5,9 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/visible.h"
 #include "commands/compatibility_report.h"
 #include "commands/vim_mode.h"
-#include "base/visible.h"
 #include "console/printers.h"
 #include "firefox/browsers.h"
 #include "firefox/profile_folders.h"

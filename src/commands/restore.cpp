@@ -78,7 +78,7 @@ Status restoreProfile(const std::string& path, int level, bool& restored) {
 
 Status RunCommandRestore(const Options& options) {
   auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName(),
-                                     "Please select profiles to put back as they were");
+                                      "Please select profiles to put back as they were");
   if (!targets.ok()) return targets.error();
   if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (targets->noneSelected) return NothingDone("No profile chosen: nothing was restored.");
@@ -95,8 +95,9 @@ Status RunCommandRestore(const Options& options) {
     if (changed) restored.push_back(path);
   }
   if (restored.empty()) {
-    return NothingDone(several ? "None of the chosen profiles has a velum theme: nothing was restored."
-                               : "The profile has no velum theme: nothing was restored.");
+    return NothingDone(several
+                           ? "None of the chosen profiles has a velum theme: nothing was restored."
+                           : "The profile has no velum theme: nothing was restored.");
   }
   for (const auto& path : restored) {
     if (FirefoxHoldsProfile(path)) {

@@ -123,10 +123,9 @@ Status browse(const ProfileThemeOptions& profile) {
     }
     items.push_back(std::move(item));
   }
-  auto edited =
-      AskChecklist(Sprintf("Options of profile %s (theme %s)", FmtArg::Styled(profile.shown),
-                           profile.theme),
-                   items, VimModeEnabled());
+  auto edited = AskChecklist(
+      Sprintf("Options of profile %s (theme %s)", FmtArg::Styled(profile.shown), profile.theme),
+      items, VimModeEnabled());
   if (!edited) return StopRequested();
   std::vector<std::string> settings;
   for (size_t i = 0; i < items.size(); ++i) {

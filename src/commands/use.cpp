@@ -190,8 +190,7 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
     if (!snapshot.ok()) return undo(snapshot.error());
     prefs = std::move(*snapshot);
     if (Status s = UpdatePrefsForInstall(path, *prefNames); !s.ok()) return undo(s.error());
-    if (Status s = RegisterCurrentTheme(ProfileKey(path), in.themeName, in.variant.Name);
-        !s.ok()) {
+    if (Status s = RegisterCurrentTheme(ProfileKey(path), in.themeName, in.variant.Name); !s.ok()) {
       return undo(Errorf("while registering current theme for profile %q: %w", path, s.error()));
     }
   }

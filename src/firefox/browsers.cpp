@@ -22,9 +22,9 @@ std::string lowerAscii(std::string text) {
 // %APPDATA% on Windows and under ~/Library/Application Support on macOS.
 struct Places {
   const char* id;
-  const char* linuxFolder;   // below the home folder: ".librewolf"
-  const char* flatpakApp;    // the flatpak's application id, or nullptr
-  const char* snapName;      // the snap's name, or nullptr
+  const char* linuxFolder;    // below the home folder: ".librewolf"
+  const char* flatpakApp;     // the flatpak's application id, or nullptr
+  const char* snapName;       // the snap's name, or nullptr
   const char* windowsFolder;  // below %APPDATA% (and %LOCALAPPDATA%)
   const char* macFolder;      // below ~/Library/Application Support (and Caches)
 };
@@ -79,11 +79,12 @@ std::vector<FirefoxFolder> linuxFolders(const std::string& home) {
   for (const Places& fork : kForks) {
     // ".librewolf" keeps its cache in ~/.cache/librewolf.
     const std::string cacheName = std::string(fork.linuxFolder).substr(1);
-    folders.push_back({JoinPaths(home, fork.linuxFolder), JoinPaths(cacheHome, cacheName), fork.id});
+    folders.push_back(
+        {JoinPaths(home, fork.linuxFolder), JoinPaths(cacheHome, cacheName), fork.id});
     if (fork.snapName) {
       std::string common = JoinPaths(home, "snap", fork.snapName, "common");
-      folders.push_back({JoinPaths(common, fork.linuxFolder), JoinPaths(common, ".cache", cacheName),
-                         fork.id});
+      folders.push_back(
+          {JoinPaths(common, fork.linuxFolder), JoinPaths(common, ".cache", cacheName), fork.id});
     }
     if (fork.flatpakApp) {
       std::string app = JoinPaths(home, ".var", "app", fork.flatpakApp);

@@ -60,8 +60,8 @@ TEST(BrowserFolders, EachBrowsersUsualPlaces) {
                   JoinPaths("/h", "snap/zen-browser/common/.cache/zen")));
   EXPECT_TRUE(has(*linux, "floorp", JoinPaths("/h", ".var/app/one.ablaze.floorp/.floorp"),
                   JoinPaths("/h", ".var/app/one.ablaze.floorp/cache/floorp")));
-  EXPECT_TRUE(has(*linux, "waterfox", JoinPaths("/h", ".waterfox"),
-                  JoinPaths("/h", ".cache", "waterfox")));
+  EXPECT_TRUE(
+      has(*linux, "waterfox", JoinPaths("/h", ".waterfox"), JoinPaths("/h", ".cache", "waterfox")));
   EXPECT_TRUE(has(*linux, "mullvad-browser", JoinPaths("/h", ".mullvad-browser"),
                   JoinPaths("/h", ".cache", "mullvad-browser")));
 
@@ -77,9 +77,9 @@ TEST(BrowserFolders, EachBrowsersUsualPlaces) {
   ASSERT_TRUE(mac.ok());
   bool librewolf = false;
   for (const auto& f : *mac) {
-    librewolf = librewolf || (f.browser == "librewolf" &&
-                              f.root.ends_with(JoinPaths("Library", "Application Support",
-                                                         "LibreWolf")));
+    librewolf =
+        librewolf || (f.browser == "librewolf" &&
+                      f.root.ends_with(JoinPaths("Library", "Application Support", "LibreWolf")));
   }
   EXPECT_TRUE(librewolf);
   // Developer Edition and Nightly live in Firefox's own folders.

@@ -103,9 +103,10 @@ std::optional<std::vector<FirefoxProfile>> profilesFromIni(const std::string& os
     const std::string installsText = installs.ok() ? *installs : "";
     auto parsed = ParseProfilesIni(*text, installsText, folder.root);
     if (!parsed.ok()) {
-      warn("Couldn't read the list of Firefox profiles %s (%s); looking for profile folders in "
-           "%s instead.",
-           iniPath, parsed.error().text(), folder.root);
+      warn(
+          "Couldn't read the list of Firefox profiles %s (%s); looking for profile folders in "
+          "%s instead.",
+          iniPath, parsed.error().text(), folder.root);
       return std::nullopt;
     }
     for (const auto& path : InstallDefaultPaths(*text, installsText, folder.root)) {

@@ -61,7 +61,8 @@ TEST(FirefoxVersionOf, MissingFileOrPreference) {
 }
 
 TEST(FirefoxVersionOf, FallsBackToCompatibilityIniThenLastAppVersion) {
-  const std::string mstone = "user_pref(\"browser.startup.homepage_override.mstone\", \"140.0\");\n";
+  const std::string mstone =
+      "user_pref(\"browser.startup.homepage_override.mstone\", \"140.0\");\n";
   const std::string lastApp = "user_pref(\"extensions.lastAppVersion\", \"128.5.0\");\n";
   const std::string compatibility =
       "[Compatibility]\r\nLastVersion=153.0_20250101000000/20250101000000\r\n"
@@ -99,7 +100,8 @@ TEST(FirefoxVersionOf, FallsBackToCompatibilityIniThenLastAppVersion) {
 TEST(FirefoxVersionOf, AProfileFirefoxRanHeadless) {
   TempDir dir;
   std::string path = dir / "abcd1234.default";
-  WriteTextFile(path + "/prefs.js", testing::ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js"));
+  WriteTextFile(path + "/prefs.js",
+                testing::ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js"));
   ProfileVersion v = FirefoxVersionOf(FirefoxProfileFromPath(path));
   ASSERT_FALSE(v.error) << v.error->text();
   EXPECT_EQ(v.version.String(), "153.9");

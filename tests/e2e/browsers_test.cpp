@@ -24,10 +24,11 @@ class BrowsersTest : public ::testing::Test {
     git.Commit("o/a", {{"velum.yaml", "name: a\nuserChrome: c.css\nfirefox: 110-120\n"},
                        {"c.css", "/* a */"}});
     const std::string firefox = home / ".mozilla/firefox";
-    WriteTextFile(firefox + "/profiles.ini",
-                  "[Profile1]\nName=default-nightly\nIsRelative=1\nPath=nnnnnnnn.default-nightly\n\n"
-                  "[Profile0]\nName=default-release\nIsRelative=1\nPath=ffffffff.default-release\n\n"
-                  "[General]\nStartWithLastProfile=1\nVersion=2\n");
+    WriteTextFile(
+        firefox + "/profiles.ini",
+        "[Profile1]\nName=default-nightly\nIsRelative=1\nPath=nnnnnnnn.default-nightly\n\n"
+        "[Profile0]\nName=default-release\nIsRelative=1\nPath=ffffffff.default-release\n\n"
+        "[General]\nStartWithLastProfile=1\nVersion=2\n");
     WriteTextFile(firefox + "/installs.ini",
                   "[308046B0AF4A39CB]\nDefault=ffffffff.default-release\nLocked=1\n\n"
                   "[6F193CCC56814779]\nDefault=nnnnnnnn.default-nightly\nLocked=1\n");
@@ -47,22 +48,22 @@ class BrowsersTest : public ::testing::Test {
 
     // Zen numbers its own releases: compatibility.ini says 1.7, the
     // milestone in prefs.js says which Firefox it is built on.
-    WriteTextFile(home / ".zen/profiles.ini",
-                  "[Profile0]\nName=Default (release)\nIsRelative=1\nPath=zzzzzzzz.Default (release)\n"
-                  "Default=1\n");
+    WriteTextFile(
+        home / ".zen/profiles.ini",
+        "[Profile0]\nName=Default (release)\nIsRelative=1\nPath=zzzzzzzz.Default (release)\n"
+        "Default=1\n");
     profile(zen, "115.0", "1.7.2b_20250101000000/20250101000000");
   }
 
   void profile(const std::string& path, const std::string& gecko, const std::string& last) {
     std::filesystem::create_directories(path);
-    WriteTextFile(path + "/prefs.js", "user_pref(\"browser.startup.homepage_override.mstone\", \"" +
-                                          gecko + "\");\n");
+    WriteTextFile(path + "/prefs.js",
+                  "user_pref(\"browser.startup.homepage_override.mstone\", \"" + gecko + "\");\n");
     WriteTextFile(path + "/compatibility.ini", "[Compatibility]\nLastVersion=" + last + "\n");
   }
 
   RunOptions run() {
-    return {.home = home.path(),
-            .env = {{"VELUM_GIT_HOST", git.Base()}, {"XDG_CONFIG_HOME", ""}}};
+    return {.home = home.path(), .env = {{"VELUM_GIT_HOST", git.Base()}, {"XDG_CONFIG_HOME", ""}}};
   }
   bool installed(const std::string& profile) {
     return PathExists(profile + "/chrome/userChrome.css");
@@ -110,7 +111,8 @@ TEST_F(BrowsersTest, ThePromptGroupsProfilesByBrowserEachDefaultTicked) {
 }
 
 TEST_F(BrowsersTest, BrowserLimitsEveryCommand) {
-  auto r = RunVelum({"use", "o/a", "-a", "--browser", "librewolf", "--skip-manifest-source"}, run());
+  auto r =
+      RunVelum({"use", "o/a", "-a", "--browser", "librewolf", "--skip-manifest-source"}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(installed(libre));
   for (const auto& p : {ffRelease, nightly, floorp, zen}) EXPECT_FALSE(installed(p)) << p;
@@ -135,7 +137,8 @@ TEST_F(BrowsersTest, BrowserLimitsEveryCommand) {
 }
 
 TEST_F(BrowsersTest, ATypoInProfilesIsAnErrorBeforeAnythingChanges) {
-  auto r = RunVelum({"use", "o/a", "--profiles", "default-relase", "--skip-manifest-source"}, run());
+  auto r =
+      RunVelum({"use", "o/a", "--profiles", "default-relase", "--skip-manifest-source"}, run());
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(StripAnsi(r.out).find("no profile of any browser is named \"default-relase\""),
             std::string::npos)
