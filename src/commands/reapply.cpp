@@ -91,7 +91,9 @@ Status RunCommandReapply(const Options& options) {
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     ++applied;
   }
-  if (applied == 0) {
+  // Records that name none of these profiles are a run that did nothing;
+  // a list without a readable record is like having none.
+  if (applied == 0 && !current.empty()) {
     return NothingDone("No profile here has a velum theme: nothing was reapplied.");
   }
   return {};

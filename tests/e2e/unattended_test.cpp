@@ -115,9 +115,12 @@ TEST_F(UnattendedTest, ReapplyInstallsTheChosenVariantAgain) {
   std::string out = StripAnsi(again.out);
   EXPECT_THAT(out, HasSubstr("• Apply theme owner/shades (variant night) to profile Firefox "
                              "default (abcd1234.default)\n"));
-  EXPECT_THAT(out, HasSubstr("Profile Firefox default (abcd1234.default) was changed by hand "
-                             "since velum installed its theme (chrome/userChrome.css): reapplying overwrites these "
-                             "changes"));
+  EXPECT_THAT(
+      out,
+      HasSubstr(
+          "Profile Firefox default (abcd1234.default) was changed by hand "
+          "since velum installed its theme (chrome/userChrome.css): reapplying overwrites these "
+          "changes"));
   EXPECT_THAT(out, Not(HasSubstr("default variant")));
   EXPECT_EQ(chrome(), "/* night */\n");
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* mine */\n");
@@ -137,8 +140,8 @@ TEST_F(UnattendedTest, AnOldRecordStillReapplies) {
   auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
-  EXPECT_THAT(out,
-              HasSubstr("• Apply theme owner/shades to profile Firefox default (abcd1234.default)\n"));
+  EXPECT_THAT(
+      out, HasSubstr("• Apply theme owner/shades to profile Firefox default (abcd1234.default)\n"));
   EXPECT_THAT(out, HasSubstr("Installing the default variant light"));
   EXPECT_EQ(chrome(), "/* light */\n");
   // The record of the earlier velum moved to the profile's path.

@@ -290,8 +290,8 @@ TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
   auto r = RunVelum({"use", "owner/mid", "--profiles", a + "," + b + "," + c}, run());
   EXPECT_EQ(r.status, 1);
   std::string out = StripAnsi(r.out);
-  EXPECT_NE(out.find("Woops! An error occured:\n\n• mkdir " + b +
-                     "/chrome\n  • no such file or directory\n"),
+  EXPECT_NE(out.find("Woops! An error occured:\n\n• no profile of any browser is named \"" + b +
+                     "\" (no folder " + b + ")\n"),
             std::string::npos)
       << out;
   // Every profile is checked before the first one changes: none did.
@@ -358,9 +358,8 @@ TEST_F(UseTest, NoProfileToChooseFromIsAnError) {
   std::filesystem::create_directories(profiles / "work");
   WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: owner/dusk\n");
   const std::vector<std::string> dir = {"--profiles-dir", profiles.path()};
-  for (std::vector<std::string> args : {std::vector<std::string>{"use", "owner/dusk"},
-                                        {"use", "owner/dusk", "-a"},
-                                        {"reapply"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"use", "owner/dusk"}, {"use", "owner/dusk", "-a"}, {"reapply"}}) {
     args.insert(args.end(), dir.begin(), dir.end());
     args.push_back("--skip-manifest-source");
     auto r = RunVelum(args, run());
