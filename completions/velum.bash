@@ -165,7 +165,7 @@ _velum() {
     if [[ $cur == -* ]]; then
         local options="--help -h"
         [[ $command == version ]] ||
-            options="--all-profiles -a --profiles= -p --profiles-dir= --skip-manifest-source --keep --offline $options"
+            options="--all-profiles -a --profiles= -p --profiles-dir= --browser= --skip-manifest-source --keep --offline $options"
         [[ $command == version ]] || options="$options --json --names"
         local opt
         for opt in $options; do

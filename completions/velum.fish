@@ -142,6 +142,7 @@ set -l options_allowed 'not __velum_command_is version'
 complete -c velum -n $options_allowed -s a -l all-profiles -d 'Apply the theme to all profiles'
 complete -c velum -n $options_allowed -s p -l profiles -x -a '(__velum_profiles)' -d 'Profiles to apply the theme to (comma-separated)'
 complete -c velum -n $options_allowed -l profiles-dir -x -a '(__fish_complete_directories)' -d 'Directory that contains profile directories'
+complete -c velum -n $options_allowed -l browser -x -a 'firefox firefox-developer firefox-nightly librewolf floorp waterfox zen mullvad-browser' -d 'Only the profiles of these browsers (comma-separated)'
 complete -c velum -n $options_allowed -l skip-manifest-source -d "Don't ask to show the manifest source"
 complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made and print its path'
 complete -c velum -n $options_allowed -l offline -d "Don't ask the remotes whether they moved (status)"

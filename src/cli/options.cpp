@@ -126,6 +126,7 @@ Options emptyOptions() {
   o.values["--names"] = false;
   o.values["--profiles"] = std::monostate{};
   o.values["--profiles-dir"] = std::monostate{};
+  o.values["--browser"] = std::monostate{};
   for (const char* name : kPositionals) o.values[name] = std::monostate{};
   o.values["SETTING"] = std::vector<std::string>{};
   return o;

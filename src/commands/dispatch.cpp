@@ -64,6 +64,10 @@ Status dispatchCommand(const Options& options) {
 }
 
 void printErrorReport(const Error& error) {
+  if (error.code() == kNothingDone) {
+    lic(kBullet, 0, "[yellow]%s", VisibleText(error.text()));
+    return;
+  }
   WriteOut("\n");
   showError("Woops! An error occured:");
   WriteOut("\n");

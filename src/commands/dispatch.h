@@ -9,6 +9,11 @@ namespace velum {
 // Runs the chosen command and hands back its error unchanged.
 Status dispatchCommand(const Options& options);
 
+// The code of an error that says plainly that a command found nothing to do
+// (no profile chosen, none with a theme): its text is printed as it is,
+// without the error heading, and the run still ends with status 1.
+inline constexpr int kNothingDone = -32001;
+
 // Prints a command's error as a red heading and a staircase of bullets, one
 // per ": "-separated part of its text.
 void printErrorReport(const Error& error);

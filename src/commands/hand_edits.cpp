@@ -5,12 +5,13 @@
 #include "base/visible.h"
 #include "install/installed_files.h"
 #include "state/install_record.h"
+#include "state/record_keys.h"
 
 namespace velum {
 
 std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profilePath,
                                                         const ThemeRecord& current) {
-  auto installed = ReadInstallRecord(BaseName(profilePath));
+  auto installed = ReadInstallRecord(ProfileKey(profilePath));
   if (!installed || installed->theme != current.theme || installed->variant != current.variant) {
     return std::nullopt;
   }

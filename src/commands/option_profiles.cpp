@@ -2,12 +2,14 @@
 
 #include "base/paths.h"
 #include "commands/profile_choice.h"
+#include "commands/profile_records.h"
 #include "console/printers.h"
 #include "firefox/prefs_edit.h"
 #include "firefox/profile_folders.h"
 #include "firefox/profiles.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "state/record_keys.h"
 #include "state/registry.h"
 #include "theme/theme_options.h"
 
@@ -31,7 +33,9 @@ Result<std::vector<std::string>> quietProfilePaths(const Options& options) {
   }
   std::optional<std::string> profilesDir;
   if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
-  auto listed = ProfilePaths(OSName(), profilesDir);
+  auto browsers = ChosenBrowsers(options);
+  if (!browsers.ok()) return browsers.error();
+  auto listed = ProfilePaths(OSName(), profilesDir, *browsers);
   if (!listed.ok()) return Errorf("couldn't get profile directories: %w", listed.error());
   return *listed;
 }
@@ -62,15 +66,17 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
   } else {
     auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName(), heading);
     if (!targets.ok()) return targets.error();
+    if (targets->noneSelected) return NothingDone("No profile chosen: nothing was done.");
     paths = std::move(targets->paths);
   }
+  AdoptOldRecords(options, paths);
 
   auto recorded = CurrentThemeByProfile();
   if (!recorded.ok()) return recorded.error();
   std::vector<ProfileThemeOptions> out;
   for (const auto& path : paths) {
-    FirefoxProfile profile = FirefoxProfileFromPath(path);
-    auto theme = recorded->find(profile.FullName());
+    FirefoxProfile profile = ShownProfile(path);
+    auto theme = recorded->find(ProfileKey(path));
     if (theme == recorded->end()) {
       if (!quiet) {
         lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
@@ -81,20 +87,26 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
     ProfileThemeOptions one;
     one.path = path;
     one.fullName = profile.FullName();
+    one.key = ProfileKey(path);
+    one.shown = profile.String();
     one.theme = theme->second;
     auto installed = ReadInstalledOptions(path);
     if (!installed.ok()) {
-      return Errorf("couldn't read the theme options of profile %q: %w", one.fullName,
-                    installed.error());
+      return Errorf("couldn't read the theme options of profile %q: %w", path, installed.error());
     }
     one.installed = std::move(*installed);
-    auto chosen = ChosenOptionsOf(one.fullName);
+    auto chosen = ChosenOptionsOf(one.key);
     if (!chosen.ok()) return chosen.error();
     if (chosen->theme == one.theme) one.chosen = std::move(*chosen);
     one.chosen.theme = one.theme;
     one.userJSValues = UserPrefValues(one.installed.userJS);
     one.prefsValues = prefValuesOf(JoinPaths(path, "prefs.js"));
     out.push_back(std::move(one));
+  }
+  if (out.empty() && !quiet) {
+    return NothingDone(paths.size() > 1
+                           ? "None of the chosen profiles has a velum theme: nothing was done."
+                           : "The profile has no velum theme: nothing was done.");
   }
   return out;
 }

@@ -16,7 +16,9 @@ namespace velum {
 
 struct ProfileThemeOptions {
   std::string path;
-  std::string fullName;  // the folder's name, the key of the records
+  std::string fullName;  // the folder's name
+  std::string key;       // the key of the records (see record_keys.h)
+  std::string shown;     // the profile as every command names it (display form)
   std::string theme;     // the theme reference recorded for the profile
   InstalledOptions installed;
   ChosenOptions chosen;  // set for this theme (none when they were set for another)
@@ -36,7 +38,8 @@ OptionValueNow CurrentOptionValue(const ProfileThemeOptions& profile, const Them
 // The chosen profiles that have a recorded theme, with their options. With
 // `quiet` nothing is printed or asked: --profiles as given, else every
 // profile. Otherwise profiles are chosen as the use command does (under
-// `heading`) and those without a theme are skipped with a line saying so.
+// `heading`) and those without a theme are skipped with a line saying so;
+// choosing none, or none with a theme, is then a failure that says so.
 Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options& options,
                                                                   const std::string& heading,
                                                                   bool quiet);

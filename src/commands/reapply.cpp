@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "base/program_version.h"
 #include "commands/hand_edits.h"
+#include "commands/profile_records.h"
 #include "commands/use.h"
 #include "console/printers.h"
 #include "firefox/profile_folders.h"
@@ -11,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/signals.h"
 #include "state/dirs.h"
+#include "state/record_keys.h"
 #include "state/registry.h"
 
 namespace velum {
@@ -33,7 +35,7 @@ void warnAboutHandEdits(const std::string& path, const ThemeRecord& record) {
   warn(
       "Profile %s was changed by hand since velum installed its theme (%s): reapplying "
       "overwrites these changes; the chrome folder as it is now becomes chrome.bak.",
-      BaseName(path), SomeOf(*edited));
+      ShownProfile(path), SomeOf(*edited));
 }
 
 }  // namespace
@@ -47,17 +49,25 @@ Status RunCommandReapply(const Options& options) {
     lic(kBullet, 0, "Nothing to reapply: velum has not installed a theme into any profile yet.");
     return {};
   }
-  const ThemeRecords current = std::move(**recorded);
+  auto browsers = ChosenBrowsers(options);
+  if (!browsers.ok()) return browsers.error();
+  // Records of earlier velums, kept by folder name, are moved to their
+  // profiles' paths first; one that several profiles could own stays unused.
+  AdoptOldRecords(options);
+  recorded = RecordedCurrentThemes();
+  if (!recorded.ok()) return recorded.error();
+  const ThemeRecords current = recorded->value_or(ThemeRecords{});
 
   std::optional<std::string> profilesDir;
   if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
-  auto paths = ProfilePaths(OSName(), profilesDir);
-  if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
-  if (paths->empty()) return NoProfileFound(OSName(), profilesDir);
+  auto profiles = ListProfiles(OSName(), profilesDir, *browsers);
+  if (!profiles.ok()) return Errorf("while getting profiles: %w", profiles.error());
+  if (profiles->empty()) return NoProfileFound(OSName(), profilesDir);
 
-  for (const auto& path : *paths) {
-    FirefoxProfile profile = FirefoxProfileFromPath(path);
-    auto found = current.find(BaseName(path));
+  int applied = 0;
+  for (const FirefoxProfile& profile : *profiles) {
+    const std::string& path = profile.Path;
+    auto found = current.find(ProfileKey(path));
     if (found == current.end()) {
       lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
           profile);
@@ -79,6 +89,12 @@ Status RunCommandReapply(const Options& options) {
     Options use = ParseCommandLineOrExit(args, VersionString);
     if (Status s = RunCommandUse(use, 1); !s.ok()) return s;
     if (Status stop = StopRequested(); !stop.ok()) return stop;
+    ++applied;
+  }
+  // Records that name none of these profiles are a run that did nothing;
+  // a list without a readable record is like having none.
+  if (applied == 0 && !current.empty()) {
+    return NothingDone("No profile here has a velum theme: nothing was reapplied.");
   }
   return {};
 }

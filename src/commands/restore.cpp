@@ -2,7 +2,9 @@
 
 #include "base/paths.h"
 #include "commands/profile_choice.h"
+#include "commands/profile_records.h"
 #include "console/printers.h"
+#include "firefox/browsers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
 #include "firefox/startup_cache.h"
@@ -15,6 +17,7 @@
 #include "platform/signals.h"
 #include "state/chosen_options.h"
 #include "state/locks.h"
+#include "state/record_keys.h"
 #include "state/registry.h"
 #include "state/set_aside.h"
 
@@ -40,8 +43,8 @@ bool usableKeptPrefs(const std::string& path) {
   return true;
 }
 
-bool usableChosenOptions(const std::string& fullName) {
-  auto chosen = ChosenOptionsOf(fullName);
+bool usableChosenOptions(const std::string& key) {
+  auto chosen = ChosenOptionsOf(key);
   if (chosen.ok()) return true;
   auto aside = SetAsideChosenOptions();
   if (!aside.ok()) {
@@ -57,44 +60,48 @@ bool usableChosenOptions(const std::string& fullName) {
 // Each step can be repeated: a restore stopped anywhere (a kill, a failed
 // write of currently.yaml) is finished by running it again, and a profile
 // whose originals are back is never changed again.
-Status restoreProfile(const std::string& path, int level) {
-  FirefoxProfile profile = FirefoxProfileFromPath(path);
+// Restores one profile; `restored` tells whether it had anything of velum's
+// to take back.
+Status restoreProfile(const std::string& path, int level, bool& restored) {
+  restored = false;
+  FirefoxProfile profile = ShownProfile(path);
+  const std::string key = ProfileKey(path);
   auto lock = LockProfile(path, level);
   if (!lock.ok()) return lock.error();
   auto recorded = CurrentThemeByProfile();
   if (!recorded.ok()) return recorded.error();
-  const bool isRecorded = recorded->contains(profile.FullName());
+  const bool isRecorded = recorded->contains(key);
   const bool kept = HasKeptOriginals(path);
   if (!isRecorded && !kept && !HasKeptPrefs(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
         profile);
     return {};
   }
+  restored = true;
   SweepStale(path, kProfileTemporaryPrefix);
   const bool prefsUsable = usableKeptPrefs(path);
-  const bool optionsUsable = usableChosenOptions(profile.FullName());
+  const bool optionsUsable = usableChosenOptions(key);
   // While Firefox holds the profile nothing changes.
   if (prefsUsable) {
     auto plan = PlanPrefsPutBack(path, {});
-    if (!plan.ok()) return Errorf("while restoring profile %q: %w", BaseName(path), plan.error());
+    if (!plan.ok()) return Errorf("while restoring profile %q: %w", path, plan.error());
     if (Status s = CheckPrefsCanBePutBack(path, *plan); !s.ok()) {
-      return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+      return Errorf("while restoring profile %q: %w", path, s.error());
     }
   }
   if (kept) {
     lic(kBullet, level, "Putting back the profile's own chrome/ folder and user.js");
     if (Status s = PutOriginalsBack(path); !s.ok()) {
-      return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+      return Errorf("while restoring profile %q: %w", path, s.error());
     }
   } else {
     // Nothing kept could take the place of what is there: it stays.
     warn("Nothing of profile %s's own was kept: its chrome/ folder and user.js stay as they are.",
-         BaseName(path));
+         profile);
   }
   if (optionsUsable) {
-    if (Status s = UndoChosenOptions(path, profile.FullName()); !s.ok()) {
-      return Errorf("while taking back the options set in profile %q: %w", BaseName(path),
-                    s.error());
+    if (Status s = UndoChosenOptions(path, key); !s.ok()) {
+      return Errorf("while taking back the options set in profile %q: %w", path, s.error());
     }
   }
   // The kept preferences go back once the theme's user.js has left the
@@ -102,17 +109,18 @@ Status restoreProfile(const std::string& path, int level) {
   // prefs.js again, and the kept values must still be there to undo that.
   if (prefsUsable) {
     if (Status s = PutKeptPrefsBack(path); !s.ok()) {
-      return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+      return Errorf("while restoring profile %q: %w", path, s.error());
     }
   }
   if (isRecorded) {
-    if (Status s = ForgetCurrentTheme(profile.FullName()); !s.ok()) {
-      return Errorf("while forgetting current theme for profile %q: %w", BaseName(path), s.error());
+    if (Status s = ForgetCurrentTheme(key); !s.ok()) {
+      return Errorf("while forgetting current theme for profile %q: %w", path, s.error());
     }
   }
   if (Status s = FinishPuttingBack(path); !s.ok()) {
-    return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
+    return Errorf("while restoring profile %q: %w", path, s.error());
   }
+  lic(kCheck, level, "Restored profile %s", profile);
   return {};
 }
 
@@ -120,22 +128,32 @@ Status restoreProfile(const std::string& path, int level) {
 
 Status RunCommandRestore(const Options& options) {
   auto targets = chooseTargetProfiles(options, Manifest{}, 0, OSName(),
-                                     "Please select profiles to put back as they were");
+                                      "Please select profiles to put back as they were");
   if (!targets.ok()) return targets.error();
   if (Status stop = StopRequested(); !stop.ok()) return stop;
-  if (targets->noneSelected) return {};
+  if (targets->noneSelected) return NothingDone("No profile chosen: nothing was restored.");
 
   const auto& paths = targets->paths;
+  AdoptOldRecords(options, paths);
   const bool several = paths.size() > 1;
+  std::vector<std::string> restored;
   for (const auto& path : paths) {
     if (Status stop = StopRequested(); !stop.ok()) return stop;
-    if (several) lic(kBullet, 0, "With profile %s", BaseName(path));
-    if (Status s = restoreProfile(path, several ? 1 : 0); !s.ok()) return s;
+    if (several) lic(kBullet, 0, "With profile %s", ShownProfile(path));
+    bool changed = false;
+    if (Status s = restoreProfile(path, several ? 1 : 0, changed); !s.ok()) return s;
+    if (changed) restored.push_back(path);
   }
-  for (const auto& path : paths) {
+  if (restored.empty()) {
+    return NothingDone(several
+                           ? "None of the chosen profiles has a velum theme: nothing was restored."
+                           : "The profile has no velum theme: nothing was restored.");
+  }
+  for (const auto& path : restored) {
     if (FirefoxHoldsProfile(path)) {
-      warn("Firefox is running with profile %s: the change shows after Firefox is restarted.",
-           BaseName(path));
+      FirefoxProfile profile = ShownProfile(path);
+      warn("%s is running with profile %s: the change shows after it is restarted.",
+           BrowserById(profile.BrowserId).name, profile);
     } else if (Status s = ClearStartupCache(OSName(), path); !s.ok()) {
       warn("%s", s.error().text());
     }

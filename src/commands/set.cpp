@@ -130,14 +130,14 @@ Status apply(const Plan& plan, int level) {
       !s.ok()) {
     return s;
   }
-  if (Status s = RecordChosenOptions(profile.fullName,
+  if (Status s = RecordChosenOptions(profile.key,
                                      ChosenOptions{.theme = profile.theme, .values = plan.values});
       !s.ok()) {
     return s;
   }
   if (FirefoxHoldsProfile(profile.path)) {
     warn("Firefox is running with profile %s: the options apply after Firefox is restarted.",
-         profile.fullName);
+         FmtArg::Styled(profile.shown));
     return {};
   }
   return updatePrefsJS(profile.path, plan.prefs);
@@ -175,7 +175,7 @@ Status SetThemeOptions(const std::vector<ProfileThemeOptions>& profiles,
   const bool several = plans.size() > 1;
   for (const auto& plan : plans) {
     if (Status stop = StopRequested(); !stop.ok()) return stop;
-    if (several) lic(kBullet, 0, "With profile %s", plan.profile->fullName);
+    if (several) lic(kBullet, 0, "With profile %s", FmtArg::Styled(plan.profile->shown));
     if (Status s = apply(plan, several ? 1 : 0); !s.ok()) {
       return Errorf("couldn't set the options of profile %q: %w", plan.profile->fullName,
                     s.error());

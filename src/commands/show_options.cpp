@@ -38,7 +38,7 @@ std::string padded(const std::string& text, size_t width) {
 
 void printTable(const ProfileThemeOptions& profile) {
   const auto& list = profile.installed.options;
-  WriteOut(Sprintf("Profile %s, theme %s: %d options\n", VisibleText(profile.fullName),
+  WriteOut(Sprintf("Profile %s, theme %s: %d options\n", FmtArg::Styled(profile.shown),
                    VisibleText(profile.theme), list.size()));
   if (list.empty()) return;
   struct Row {
@@ -123,9 +123,9 @@ Status browse(const ProfileThemeOptions& profile) {
     }
     items.push_back(std::move(item));
   }
-  auto edited =
-      AskChecklist(Sprintf("Options of profile %s (theme %s)", profile.fullName, profile.theme),
-                   items, VimModeEnabled());
+  auto edited = AskChecklist(
+      Sprintf("Options of profile %s (theme %s)", FmtArg::Styled(profile.shown), profile.theme),
+      items, VimModeEnabled());
   if (!edited) return StopRequested();
   std::vector<std::string> settings;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -138,7 +138,7 @@ Status browse(const ProfileThemeOptions& profile) {
     }
   }
   if (settings.empty()) {
-    lic(kBullet, 0, "Nothing changed in profile %s", profile.fullName);
+    lic(kBullet, 0, "Nothing changed in profile %s", FmtArg::Styled(profile.shown));
     return {};
   }
   return SetThemeOptions({profile}, settings);

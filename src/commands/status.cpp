@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "base/visible.h"
 #include "commands/hand_edits.h"
+#include "commands/profile_records.h"
 #include "console/printers.h"
 #include "fetch/remote_heads.h"
 #include "firefox/constraint.h"
@@ -18,6 +19,7 @@
 #include "platform/env.h"
 #include "platform/signals.h"
 #include "state/install_record.h"
+#include "state/record_keys.h"
 #include "state/registry.h"
 
 namespace velum {
@@ -53,7 +55,7 @@ void showOrigin(const InstallRecord& installed, int level) {
 }
 
 void showFirefoxRange(const Row& row, int level) {
-  ProfileVersion version = FirefoxVersionOf(FirefoxProfileFromPath(row.path));
+  ProfileVersion version = FirefoxVersionOf(ShownProfile(row.path));
   if (version.error) {
     lic(kBullet, level, "[yellow]Couldn't read the profile's Firefox version");
     return;
@@ -134,20 +136,27 @@ Status RunCommandStatus(const Options& options) {
     lic(kBullet, 0, "No profile has a theme installed by velum.");
     return {};
   }
-  const ThemeRecords& records = **recorded;
+  auto browsers = ChosenBrowsers(options);
+  if (!browsers.ok()) return browsers.error();
+  // Records of earlier velums, kept by folder name, move to their profiles'
+  // paths; one that several profiles could own stays unused.
+  AdoptOldRecords(options);
+  recorded = RecordedCurrentThemes();
+  if (!recorded.ok()) return recorded.error();
+  const ThemeRecords records = recorded->value_or(ThemeRecords{});
 
   std::optional<std::string> profilesDir;
   if (!options.Text("--profiles-dir").empty()) profilesDir = options.Text("--profiles-dir");
-  auto paths = ProfilePaths(OSName(), profilesDir);
+  auto paths = ProfilePaths(OSName(), profilesDir, *browsers);
   if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
 
   std::vector<Row> rows;
   std::set<std::string> shown;
   for (const auto& path : *paths) {
-    auto found = records.find(BaseName(path));
+    auto found = records.find(ProfileKey(path));
     if (found == records.end()) continue;
     Row row{.path = path, .record = found->second};
-    auto installed = ReadInstallRecord(BaseName(path));
+    auto installed = ReadInstallRecord(found->first);
     if (installed && installed->theme == row.record.theme &&
         installed->variant == row.record.variant) {
       row.installed = std::move(installed);
@@ -177,8 +186,7 @@ Status RunCommandStatus(const Options& options) {
   }
 
   for (const Row& row : rows) {
-    FirefoxProfile profile = FirefoxProfileFromPath(row.path);
-    lic(kBullet, 0, "Profile %s", profile);
+    lic(kBullet, 0, "Profile %s", ShownProfile(row.path));
     showTheme(row, 1);
     if (!row.installed) {
       lic(kBullet, 1, "[dim]Installed by an earlier velum: nothing more was recorded");
@@ -192,7 +200,8 @@ Status RunCommandStatus(const Options& options) {
   }
 
   for (const auto& [name, record] : records) {
-    if (shown.contains(name)) continue;
+    // Limited to some browsers, the others' records are not missing.
+    if (shown.contains(name) || !browsers->empty()) continue;
     lic(kBullet, 0, "[dim]Profile %s has a record but is not in the profiles folder",
         VisibleText(name));
   }

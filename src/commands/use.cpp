@@ -9,6 +9,7 @@
 #include "commands/addons.h"
 #include "commands/fetch_theme.h"
 #include "commands/profile_choice.h"
+#include "commands/profile_records.h"
 #include "commands/variant_choice.h"
 #include "console/indented_stream.h"
 #include "console/presentation.h"
@@ -16,6 +17,7 @@
 #include "fetch/copy_origin.h"
 #include "fetch/download.h"
 #include "fetch/resolve.h"
+#include "firefox/browsers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
 #include "firefox/startup_cache.h"
@@ -36,6 +38,7 @@
 #include "state/dirs.h"
 #include "state/install_record.h"
 #include "state/locks.h"
+#include "state/record_keys.h"
 #include "state/registry.h"
 #include "state/settings.h"
 #include "theme/variant.h"
@@ -110,9 +113,8 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
                        .pinned = !in.manifest.Tag.empty() ? in.manifest.Tag : in.manifest.Commit,
                        .firefox = in.manifest.FirefoxVersion,
                        .files = FingerprintInstalledFiles(profile.Path)};
-  if (Status s = WriteInstallRecord(profile.FullName(), record); !s.ok()) {
-    warn("Couldn't note what was installed into profile %s: %s", BaseName(profile.Path),
-         s.error().text());
+  if (Status s = WriteInstallRecord(ProfileKey(profile.Path), record); !s.ok()) {
+    warn("Couldn't note what was installed into profile %s: %s", profile, s.error().text());
   }
 }
 
@@ -123,9 +125,9 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
 // it was.
 Status installStaged(const Installation& in, const StagedInstall& staged) {
   const std::string& path = staged.profile;
-  FirefoxProfile profile = FirefoxProfileFromPath(path);
+  FirefoxProfile profile = ShownProfile(path);
   int step = in.base + 1;
-  if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", BaseName(path));
+  if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", profile);
 
   ProfileSwap swap{.staged = staged};
   KeptOriginals kept;
@@ -191,10 +193,8 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
     // The earlier theme's user.js has left: the preferences it set that
     // this one does not go back to their kept values.
     if (Status s = UpdatePrefsForInstall(path, *prefNames); !s.ok()) return undo(s.error());
-    if (Status s = RegisterCurrentTheme(profile.FullName(), in.themeName, in.variant.Name);
-        !s.ok()) {
-      return undo(Errorf("while registering current theme for profile %q: %w",
-                         BaseName(profile.Path), s.error()));
+    if (Status s = RegisterCurrentTheme(ProfileKey(path), in.themeName, in.variant.Name); !s.ok()) {
+      return undo(Errorf("while registering current theme for profile %q: %w", path, s.error()));
     }
   }
   if (Status s = Commit(swap); !s.ok()) {
@@ -233,14 +233,13 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     for (size_t i = from; i < staged.size(); ++i) (void)DiscardStaging(staged[i]);
   };
   for (const auto& path : paths) {
-    Status checked = CheckHooks(in.manifest, FirefoxProfileFromPath(path));
+    Status checked = CheckHooks(in.manifest, ShownProfile(path));
     Result<StagedInstall> one = Error("not staged");
     if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);
     // The theme options set with `velum set` for this theme stay; when they
     // can't, the theme is still installed, with its own values.
     if (one.ok() && in.record) {
-      Status kept =
-          AddRecordedOptions(one->userJS(), FirefoxProfileFromPath(path).FullName(), in.themeName);
+      Status kept = AddRecordedOptions(one->userJS(), ProfileKey(path), in.themeName);
       if (!kept.ok()) warn("Couldn't keep the theme options set: %s", kept.error().text());
     }
     Status stop = StopRequested();
@@ -276,8 +275,9 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
 
   for (const auto& path : paths) {
     if (FirefoxHoldsProfile(path)) {
-      warn("Firefox is running with profile %s: the theme shows after Firefox is restarted.",
-           BaseName(path));
+      FirefoxProfile profile = ShownProfile(path);
+      warn("%s is running with profile %s: the theme shows after it is restarted.",
+           BrowserById(profile.BrowserId).name, profile);
     } else if (Status s = ClearStartupCache(in.osName, path); !s.ok()) {
       warn("%s", s.error().text());
     }
@@ -318,7 +318,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
                                       : TargetProfiles{.paths = how.profiles};
   if (!targets.ok()) return targets.error();
   if (Status stop = StopRequested(); !stop.ok()) return stop;
-  if (targets->noneSelected) return {};
+  if (targets->noneSelected) return NothingDone("No profile chosen: nothing was installed.");
 
   auto chosen = chooseVariant(options, M, P);
   if (Status stop = StopRequested(); !stop.ok()) return stop;
@@ -370,7 +370,14 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
                   .base = paths.size() == 1 ? P - 1 : P,
                   .record = how.record};
   if (Status stop = StopRequested(); !stop.ok()) return stop;
+  // Records that earlier velums kept by folder name move to these profiles'
+  // paths first, so that options set for them stay.
+  if (how.record) AdoptOldRecords(options, paths);
   if (Status s = installIntoProfiles(in, paths, P); !s.ok()) return s;
+  // Which profile changed is said even when there was one.
+  if (how.record && paths.size() == 1) {
+    lic(kCheck, P, "Installed into profile %s", ShownProfile(paths.front()));
+  }
 
   if (!M2.Addons.empty()) {
     if (Status s = offerAddons(M2.Addons, paths, P); !s.ok()) return s;

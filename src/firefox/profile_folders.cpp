@@ -2,6 +2,8 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
+
 #include "base/paths.h"
 #include "console/printers.h"
 #include "firefox/profiles_ini.h"
@@ -49,12 +51,45 @@ bool looksLikeProfileFolder(const std::string& name) {
   return RE2::PartialMatch(name, pattern);
 }
 
-// Firefox's own list of profiles, from the first profiles.ini found; nothing
-// when there is none to read, when it lists no existing profile folder, or
-// when it cannot be parsed (a warning then).
+// Firefox, its Developer Edition and its Nightly share one profiles.ini;
+// which of them last opened a profile shows in the profile's
+// compatibility.ini: a Nightly's version is an alpha ("135.0a1"), and the
+// Developer Edition runs from a folder of its own name.
+std::string firefoxBuildOf(const FirefoxProfile& profile) {
+  auto text = ReadRegularFile(JoinPaths(profile.Path, "compatibility.ini"), 64 * 1024);
+  if (profile.FirefoxName == "dev-edition-default") return kDeveloperEditionId;
+  if (!text.ok()) return kFirefoxId;
+  static const RE2 alpha(R"((?m)^[ \t]*LastVersion[ \t]*=[ \t]*[0-9]+\.[0-9]+a[0-9])");
+  if (RE2::PartialMatch(*text, alpha)) return kNightlyId;
+  static const RE2 developer(R"((?im)^[ \t]*Last(App|Platform)Dir[ \t]*=.*(developer|aurora))");
+  if (RE2::PartialMatch(*text, developer)) return kDeveloperEditionId;
+  return kFirefoxId;
+}
+
+// The browser whose folder holds `path`; Firefox when none does.
+std::string browserHolding(const std::vector<FirefoxFolder>& folders, const std::string& path) {
+  for (const FirefoxFolder& folder : folders) {
+    if (IsInsidePath(path, folder.root)) return folder.browser;
+  }
+  return kFirefoxId;
+}
+
+size_t browserRank(const std::string& id) {
+  const auto& all = KnownBrowsers();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].id == id) return i;
+  }
+  return all.size();
+}
+
+// The browsers' own lists of profiles, from every profiles.ini found;
+// nothing when there is none to read, when they list no existing profile
+// folder, or when one cannot be parsed (a warning then).
 std::optional<std::vector<FirefoxProfile>> profilesFromIni(const std::string& osName) {
   auto folders = FirefoxFolders(osName);
   if (!folders.ok()) return std::nullopt;
+  std::vector<FirefoxProfile> existing;
+  std::vector<std::string> defaults;  // of every installation
   for (const FirefoxFolder& folder : *folders) {
     std::string iniPath = JoinPaths(folder.root, "profiles.ini");
     auto kind = StatPath(iniPath);
@@ -65,25 +100,59 @@ std::optional<std::vector<FirefoxProfile>> profilesFromIni(const std::string& os
       return std::nullopt;
     }
     auto installs = ReadRegularFile(JoinPaths(folder.root, "installs.ini"), kMaxIniBytes);
-    auto parsed = ParseProfilesIni(*text, installs.ok() ? *installs : "", folder.root);
+    const std::string installsText = installs.ok() ? *installs : "";
+    auto parsed = ParseProfilesIni(*text, installsText, folder.root);
     if (!parsed.ok()) {
-      warn("Couldn't read the list of Firefox profiles %s (%s); looking for profile folders in "
-           "%s instead.",
-           iniPath, parsed.error().text(), folder.root);
+      warn(
+          "Couldn't read the list of Firefox profiles %s (%s); looking for profile folders in "
+          "%s instead.",
+          iniPath, parsed.error().text(), folder.root);
       return std::nullopt;
     }
-    std::vector<FirefoxProfile> existing;
-    for (FirefoxProfile& profile : *parsed) {
-      if (IsDirectory(profile.Path)) {
-        existing.push_back(std::move(profile));
-      } else {
-        d("profiles.ini lists %s, which is no folder", profile.Path);
-      }
+    for (const auto& path : InstallDefaultPaths(*text, installsText, folder.root)) {
+      defaults.push_back(CleanPath(path));
     }
-    if (existing.empty()) return std::nullopt;
-    return existing;
+    for (FirefoxProfile& profile : *parsed) {
+      if (!IsDirectory(profile.Path)) {
+        d("profiles.ini lists %s, which is no folder", profile.Path);
+        continue;
+      }
+      bool seen = false;
+      for (const FirefoxProfile& earlier : existing) {
+        seen = seen || CleanPath(earlier.Path) == CleanPath(profile.Path);
+      }
+      if (seen) continue;
+      profile.BrowserId = folder.browser == kFirefoxId ? firefoxBuildOf(profile) : folder.browser;
+      existing.push_back(std::move(profile));
+    }
   }
-  return std::nullopt;
+  if (existing.empty()) return std::nullopt;
+  // Each installation's own default leads its browser's group, when the
+  // group has none yet (Nightly beside Firefox in one profiles.ini).
+  for (FirefoxProfile& profile : existing) {
+    if (profile.IsDefault) continue;
+    bool groupHasOne = false;
+    for (const FirefoxProfile& other : existing) {
+      groupHasOne = groupHasOne || (other.IsDefault && other.BrowserId == profile.BrowserId);
+    }
+    if (groupHasOne) continue;
+    for (const auto& path : defaults) {
+      if (path == CleanPath(profile.Path)) profile.IsDefault = true;
+    }
+  }
+  std::stable_sort(existing.begin(), existing.end(),
+                   [](const FirefoxProfile& a, const FirefoxProfile& b) {
+                     size_t ra = browserRank(a.BrowserId), rb = browserRank(b.BrowserId);
+                     if (ra != rb) return ra < rb;
+                     return a.IsDefault && !b.IsDefault;
+                   });
+  return existing;
+}
+
+bool wanted(const FirefoxProfile& profile, const std::vector<std::string>& browsers) {
+  if (browsers.empty()) return true;
+  const std::string id = profile.BrowserId.empty() ? kFirefoxId : profile.BrowserId;
+  return std::find(browsers.begin(), browsers.end(), id) != browsers.end();
 }
 
 }  // namespace
@@ -108,54 +177,49 @@ Result<std::string> DefaultProfilesDir(const std::string& osName) {
 }
 
 Result<std::vector<FirefoxFolder>> FirefoxFolders(const std::string& osName) {
-  if (osName == "linux") {
-    Result<std::string> home = homeFolder();
-    if (!home.ok()) return home.error();
-    std::string configHome = GetEnvText("XDG_CONFIG_HOME");
-    if (configHome.empty()) configHome = JoinPaths(*home, ".config");
-    std::string cacheHome = GetEnvText("XDG_CACHE_HOME");
-    if (cacheHome.empty()) cacheHome = JoinPaths(*home, ".cache");
-    // A snap and a flatpak each have a home of their own, with its own cache.
-    std::string snap = JoinPaths(*home, "snap", "firefox", "common");
-    std::string flatpak = JoinPaths(*home, ".var", "app", "org.mozilla.firefox");
-    return std::vector<FirefoxFolder>{
-        {JoinPaths(*home, ".mozilla", "firefox"), JoinPaths(cacheHome, "mozilla", "firefox")},
-        {JoinPaths(configHome, "mozilla", "firefox"), JoinPaths(cacheHome, "mozilla", "firefox")},
-        {JoinPaths(snap, ".mozilla", "firefox"), JoinPaths(snap, ".cache", "mozilla", "firefox")},
-        {JoinPaths(flatpak, ".mozilla", "firefox"),
-         JoinPaths(flatpak, "cache", "mozilla", "firefox")},
-    };
-  }
-  if (osName == "macos") {
-    Result<std::string> user = LoginName();
-    if (!user.ok()) return Errorf("couldn't get the current user: %w", user.error());
-    std::string library = JoinPaths("/Users", *user, "Library");
-    return std::vector<FirefoxFolder>{{JoinPaths(library, "Application Support", "Firefox"),
-                                       JoinPaths(library, "Caches", "Firefox")}};
-  }
-  if (osName == "windows") {
-    Result<std::string> home = homeFolder();
-    if (!home.ok()) return home.error();
-    std::string roaming = GetEnvText("APPDATA");
-    if (roaming.empty()) roaming = JoinPaths(*home, "AppData", "Roaming");
-    std::string local = GetEnvText("LOCALAPPDATA");
-    if (local.empty()) local = JoinPaths(*home, "AppData", "Local");
-    return std::vector<FirefoxFolder>{
-        {JoinPaths(roaming, "Mozilla", "Firefox"), JoinPaths(local, "Mozilla", "Firefox")}};
-  }
-  return Errorf("unknown operating system %s", osName);
+  return BrowserFolders(osName);
 }
 
 Result<std::vector<FirefoxProfile>> ListProfiles(const std::string& osName,
-                                                 const std::optional<std::string>& profilesDir) {
+                                                 const std::optional<std::string>& profilesDir,
+                                                 const std::vector<std::string>& browsers) {
+  std::vector<FirefoxProfile> profiles;
   if (!profilesDir || profilesDir->empty()) {
-    if (auto listed = profilesFromIni(osName)) return std::move(*listed);
+    if (auto listed = profilesFromIni(osName)) {
+      for (FirefoxProfile& profile : *listed) {
+        if (wanted(profile, browsers)) profiles.push_back(std::move(profile));
+      }
+      return profiles;
+    }
   }
   auto paths = ScanProfileFolders(osName, profilesDir);
   if (!paths.ok()) return paths.error();
-  std::vector<FirefoxProfile> profiles;
-  for (const std::string& path : *paths) profiles.push_back(FirefoxProfileFromPath(path));
+  auto folders = FirefoxFolders(osName);
+  for (const std::string& path : *paths) {
+    FirefoxProfile profile = FirefoxProfileFromPath(path);
+    if (folders.ok()) profile.BrowserId = browserHolding(*folders, path);
+    if (profile.BrowserId == kFirefoxId) profile.BrowserId = firefoxBuildOf(profile);
+    if (wanted(profile, browsers)) profiles.push_back(std::move(profile));
+  }
   return profiles;
+}
+
+FirefoxProfile ProfileAt(const std::string& osName, const std::string& path) {
+  const std::string cleaned = CleanPath(path);
+  if (auto listed = profilesFromIni(osName)) {
+    for (FirefoxProfile& profile : *listed) {
+      if (CleanPath(profile.Path) == cleaned) {
+        profile.Path = path;
+        return profile;
+      }
+    }
+  }
+  FirefoxProfile profile = FirefoxProfileFromPath(path);
+  if (auto folders = FirefoxFolders(osName); folders.ok()) {
+    profile.BrowserId = browserHolding(*folders, path);
+  }
+  if (profile.BrowserId == kFirefoxId) profile.BrowserId = firefoxBuildOf(profile);
+  return profile;
 }
 
 std::optional<std::string> ProfileNamedInFirefox(const std::string& osName,
@@ -171,8 +235,9 @@ std::optional<std::string> ProfileNamedInFirefox(const std::string& osName,
 }
 
 Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
-                                              const std::optional<std::string>& profilesDir) {
-  auto profiles = ListProfiles(osName, profilesDir);
+                                              const std::optional<std::string>& profilesDir,
+                                              const std::vector<std::string>& browsers) {
+  auto profiles = ListProfiles(osName, profilesDir, browsers);
   if (!profiles.ok()) return profiles.error();
   std::vector<std::string> paths;
   for (const FirefoxProfile& profile : *profiles) paths.push_back(profile.Path);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "firefox/browsers.h"
 #include "firefox/profiles.h"
 
 namespace velum {
@@ -14,28 +15,28 @@ namespace velum {
 // "windows").
 Result<std::string> DefaultProfilesDir(const std::string& osName);
 
-// A folder where Firefox may keep profiles.ini (its root folder), and the
-// folder that holds the local (cache) folders of the profiles whose paths
-// lie inside it: a profile at ROOT/P keeps its startup cache in LOCAL/P.
-struct FirefoxFolder {
-  std::string root;
-  std::string local;
-};
-
-// The places where Firefox keeps its profile list on the system, in the
-// order they are looked at (on Linux the usual one, the XDG one, the snap's
-// and the flatpak's).
+// The places where the known browsers keep their profile lists on the
+// system (see BrowserFolders), Firefox's first, in the order they are looked
+// at.
 Result<std::vector<FirefoxFolder>> FirefoxFolders(const std::string& osName);
 
-// The profiles to offer. Without profilesDir, Firefox's own list: the
-// profiles.ini of the first of FirefoxFolders that has one (see
-// profiles_ini.h), the default profile first; listed folders that do not
-// exist are left out. With profilesDir, or without a readable profiles.ini
-// that lists a profile, the folder scan (below), each profile known by its
-// folder. A profiles.ini that cannot be parsed is a warning, then the folder
-// scan.
+// The profiles to offer. Without profilesDir, the browsers' own lists: the
+// profiles.ini of every one of FirefoxFolders that has one (see
+// profiles_ini.h), grouped by browser in the order of KnownBrowsers, the
+// profile each installation starts with first in its group; listed folders
+// that do not exist are left out. With profilesDir, or without a readable
+// profiles.ini that lists a profile, the folder scan (below), each profile
+// known by its folder. A profiles.ini that cannot be parsed is a warning,
+// then the folder scan. `browsers` (ids), when not empty, keeps the profiles
+// of those browsers only.
 Result<std::vector<FirefoxProfile>> ListProfiles(const std::string& osName,
-                                                 const std::optional<std::string>& profilesDir);
+                                                 const std::optional<std::string>& profilesDir,
+                                                 const std::vector<std::string>& browsers = {});
+
+// The record of the profile at `path`: as its browser lists it when one
+// does (the same folder, however the path is written), else known by its
+// folder, its browser the one whose folder holds it.
+FirefoxProfile ProfileAt(const std::string& osName, const std::string& path);
 
 // The folder of the profile that Firefox's own list (profiles.ini) calls
 // `name`; nothing when it names none, or when the default profiles folder
@@ -45,7 +46,8 @@ std::optional<std::string> ProfileNamedInFirefox(const std::string& osName,
 
 // The paths of ListProfiles, in its order.
 Result<std::vector<std::string>> ProfilePaths(const std::string& osName,
-                                              const std::optional<std::string>& profilesDir);
+                                              const std::optional<std::string>& profilesDir,
+                                              const std::vector<std::string>& browsers = {});
 
 // An existing folder named as a profile must look like one: Firefox has
 // written a prefs.js or a times.json in it, or its profiles.ini lists it.

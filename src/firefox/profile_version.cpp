@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "firefox/browsers.h"
 #include "firefox/prefs.h"
 #include "firefox/prefs_file.h"
 #include "platform/fs.h"
@@ -16,7 +17,7 @@ namespace {
 // extended-support releases, a suffix ("153.9.0", "135.0a1", "128.5.1esr");
 // only the major and minor numbers matter here.
 std::string majorMinorOnly(const std::string& recorded) {
-  static const RE2 full(R"(([0-9]+)\.([0-9]+)(?:\.[0-9]+)?(?:[a-z]+[0-9]*)?)");
+  static const RE2 full(R"(([0-9]+)\.([0-9]+)(?:\.[0-9]+)?(?:(?:[a-z]+|-)[0-9]*)?)");
   std::string major, minor;
   if (RE2::FullMatch(recorded, full, &major, &minor)) return major + "." + minor;
   return recorded;
@@ -51,6 +52,11 @@ std::string ProfileVersion::String() const {
 }
 
 ProfileVersion FirefoxVersionOf(const FirefoxProfile& profile) {
+  // A browser with its own numbering (Zen 1.7, Waterfox 6.5) records its
+  // own version in compatibility.ini and extensions.lastAppVersion; only the
+  // milestone and extensions.lastPlatformVersion name the Firefox (Gecko)
+  // version it is built on.
+  const bool ownNumbering = !BrowserById(profile.BrowserId).firefoxNumbering;
   Result<std::string> prefs =
       ReadRegularFile(JoinPaths(profile.Path, "prefs.js"), kMaxPrefsFileBytes);
   Result<FirefoxVersion> first = Error("");
@@ -61,6 +67,12 @@ ProfileVersion FirefoxVersionOf(const FirefoxProfile& profile) {
   }
   if (first.ok()) return {*first, std::nullopt};
 
+  if (prefs.ok()) {
+    if (auto platform = versionPref(*prefs, "extensions.lastPlatformVersion"); platform.ok()) {
+      return {*platform, std::nullopt};
+    }
+  }
+  if (ownNumbering) return {{}, first.error()};
   if (auto compatibility = versionOfCompatibilityIni(profile.Path); compatibility.ok()) {
     return {*compatibility, std::nullopt};
   }

@@ -18,11 +18,12 @@ struct ProfileVersion {
   std::string String() const;
 };
 
-// The profile's Firefox version: the milestone Firefox records in prefs.js
-// (browser.startup.homepage_override.mstone); else LastVersion of
-// compatibility.ini, which every start writes, headless ones too; else
-// extensions.lastAppVersion of prefs.js. When none can be read the error is
-// the one of the first source.
+// The profile's Firefox (Gecko) version: the milestone the browser records in
+// prefs.js (browser.startup.homepage_override.mstone); else
+// extensions.lastPlatformVersion of prefs.js; else, for a browser numbered
+// as Firefox is, LastVersion of compatibility.ini, which every start writes,
+// headless ones too, and then extensions.lastAppVersion of prefs.js. When
+// none can be read the error is the one of the first source.
 ProfileVersion FirefoxVersionOf(const FirefoxProfile& profile);
 
 }  // namespace velum

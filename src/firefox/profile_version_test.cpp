@@ -61,7 +61,8 @@ TEST(FirefoxVersionOf, MissingFileOrPreference) {
 }
 
 TEST(FirefoxVersionOf, FallsBackToCompatibilityIniThenLastAppVersion) {
-  const std::string mstone = "user_pref(\"browser.startup.homepage_override.mstone\", \"140.0\");\n";
+  const std::string mstone =
+      "user_pref(\"browser.startup.homepage_override.mstone\", \"140.0\");\n";
   const std::string lastApp = "user_pref(\"extensions.lastAppVersion\", \"128.5.0\");\n";
   const std::string compatibility =
       "[Compatibility]\r\nLastVersion=153.0_20250101000000/20250101000000\r\n"
@@ -99,10 +100,42 @@ TEST(FirefoxVersionOf, FallsBackToCompatibilityIniThenLastAppVersion) {
 TEST(FirefoxVersionOf, AProfileFirefoxRanHeadless) {
   TempDir dir;
   std::string path = dir / "abcd1234.default";
-  WriteTextFile(path + "/prefs.js", testing::ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js"));
+  WriteTextFile(path + "/prefs.js",
+                testing::ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js"));
   ProfileVersion v = FirefoxVersionOf(FirefoxProfileFromPath(path));
   ASSERT_FALSE(v.error) << v.error->text();
   EXPECT_EQ(v.version.String(), "153.9");
+}
+
+// A browser that numbers its own releases (Zen 1.7, Floorp 11) is judged by
+// the Firefox it is built on: its own version in compatibility.ini and
+// extensions.lastAppVersion is never taken for Firefox's.
+TEST(FirefoxVersionOf, ForksWithTheirOwnNumbersGiveTheirGeckoVersion) {
+  const std::string compatibility = "[Compatibility]\nLastVersion=1.7.2b_20250101000000/1\n";
+  const std::string lastApp = "user_pref(\"extensions.lastAppVersion\", \"1.7.2b\");\n";
+  const std::string platform = "user_pref(\"extensions.lastPlatformVersion\", \"133.0.3\");\n";
+  struct Case {
+    std::string browser, prefs, want;
+  } cases[] = {
+      {"zen", lastApp + platform, "133.0"},
+      {"zen", lastApp, "unknown"},
+      {"floorp", "user_pref(\"browser.startup.homepage_override.mstone\", \"128.5.0\");\n",
+       "128.5"},
+      // LibreWolf numbers as Firefox does, with a packaging suffix.
+      {"librewolf", "", "134.0"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir / "abcd1234.default";
+    std::filesystem::create_directories(path);
+    WriteTextFile(path + "/prefs.js", c.prefs);
+    WriteTextFile(path + "/compatibility.ini", c.browser == "librewolf"
+                                                   ? "[Compatibility]\nLastVersion=134.0-1_2025/1\n"
+                                                   : compatibility);
+    FirefoxProfile profile = FirefoxProfileFromPath(path);
+    profile.BrowserId = c.browser;
+    EXPECT_EQ(FirefoxVersionOf(profile).String(), c.want) << c.browser << " " << c.prefs;
+  }
 }
 
 }  // namespace

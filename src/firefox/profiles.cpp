@@ -6,6 +6,7 @@
 #include "base/visible.h"
 #include "console/markup.h"
 #include "console/printers.h"
+#include "firefox/browsers.h"
 
 namespace velum {
 
@@ -13,14 +14,18 @@ std::string FirefoxProfile::FullName() const {
   return BaseName(Path);
 }
 
+std::string FirefoxProfile::ShownName() const {
+  if (!FirefoxName.empty()) return FirefoxName;
+  if (!Name.empty()) return Name;
+  return FullName();
+}
+
 std::string FirefoxProfile::String() const {
-  if (!FirefoxName.empty()) {
-    // The name comes from profiles.ini: its brackets are not markup and its
-    // control characters are shown, not sent to the terminal.
-    return FormatArgs(expandMarkup("[bold]%s [reset][dim](%s)"), {FirefoxName, FullName()},
-                      &VisibleText);
-  }
-  return FormatArgs(expandMarkup("[bold]%s [reset][dim](%s)"), {Name, ID}, &VisibleText);
+  // The names come from profiles.ini and folder names: their brackets are
+  // not markup and their control characters are shown, not sent to the
+  // terminal.
+  return FormatArgs(expandMarkup("%s [bold]%s[reset] [dim](%s)"),
+                    {BrowserById(BrowserId).name, ShownName(), FullName()}, &VisibleText);
 }
 
 FmtArg ToFmtArg(const FirefoxProfile& profile) {

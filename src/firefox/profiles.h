@@ -17,13 +17,21 @@ struct FirefoxProfile {
   // The name Firefox shows for the profile (from profiles.ini); empty for a
   // profile known only by its folder.
   std::string FirefoxName;
-  bool IsDefault = false;  // the profile Firefox starts with
+  bool IsDefault = false;  // the profile its browser starts with
+  // The id of the browser the profile belongs to (see browsers.h); empty
+  // when unknown, which counts as Firefox.
+  std::string BrowserId;
 
   // The folder's name (last element of Path, trailing separators ignored);
   // the profile's key in the record of current themes.
   std::string FullName() const;
-  // The coloured display form: "[bold]NAME [reset][dim](ID)" expanded, or,
-  // for a profile Firefox names, "[bold]FIREFOX NAME [reset][dim](FOLDER)".
+  // The name the browser shows for it: FirefoxName, else the folder name
+  // after its first "." (default-release), else the whole folder name.
+  std::string ShownName() const;
+  // The coloured display form, the same in every command: the browser's
+  // name, the profile's name in bold and its folder dimmed beside it,
+  // "Firefox [bold]default-release[reset] [dim](abcd1234.default-release)"
+  // expanded.
   std::string String() const;
 };
 

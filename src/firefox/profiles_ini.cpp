@@ -120,4 +120,27 @@ Result<std::vector<FirefoxProfile>> ParseProfilesIni(const std::string& profiles
   return profiles;
 }
 
+std::vector<std::string> InstallDefaultPaths(const std::string& profilesIni,
+                                             const std::string& installsIni,
+                                             const std::string& root) {
+  std::vector<Section> sections;
+  if (!installsIni.empty()) {
+    if (auto installs = parseIni(installsIni, "installs.ini"); installs.ok()) sections = *installs;
+  }
+  const bool installsOnly = !sections.empty();
+  if (!installsOnly) {
+    auto profiles = parseIni(profilesIni, "profiles.ini");
+    if (!profiles.ok()) return {};
+    sections = std::move(*profiles);
+  }
+  std::vector<std::string> paths;
+  for (const Section& section : sections) {
+    if (!installsOnly && !section.name.starts_with("Install")) continue;
+    std::string chosen = valueOf(section, "Default");
+    if (chosen.empty()) continue;
+    paths.push_back(IsAbsolutePath(chosen) ? CleanPath(chosen) : JoinPaths(root, chosen));
+  }
+  return paths;
+}
+
 }  // namespace velum

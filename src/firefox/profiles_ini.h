@@ -28,4 +28,12 @@ Result<std::vector<FirefoxProfile>> ParseProfilesIni(const std::string& profiles
                                                      const std::string& installsIni,
                                                      const std::string& root);
 
+// The default profile of every install section (those of installs.ini, else
+// the [Install...] sections of profiles.ini), as paths: each installation
+// of a browser sharing one profiles.ini (Firefox, its Developer Edition, its
+// Nightly) starts with its own. Text that cannot be read gives none.
+std::vector<std::string> InstallDefaultPaths(const std::string& profilesIni,
+                                             const std::string& installsIni,
+                                             const std::string& root);
+
 }  // namespace velum

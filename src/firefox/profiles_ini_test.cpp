@@ -91,11 +91,11 @@ TEST(ParseProfilesIni, KeepsTheFolderNameAsTheKey) {
   EXPECT_EQ((*parsed)[1].FullName(), "work profile");
   EXPECT_EQ((*parsed)[2].FullName(), "k3j4h5g6.default");
   EXPECT_EQ((*parsed)[2].ID, "k3j4h5g6");
-  EXPECT_EQ((*parsed)[0].String(), "\x1b[1mdefault-esr \x1b[0m\x1b[2m(esr)\x1b[0m");
+  EXPECT_EQ((*parsed)[0].String(), "Firefox \x1b[1mdefault-esr\x1b[0m \x1b[2m(esr)\x1b[0m");
   // A name is shown as text, never as markup or terminal controls.
   auto odd = ParseProfilesIni("[Profile0]\nName=[red]x\x1b[2J\nPath=p.p\n", "", "/ff");
   ASSERT_TRUE(odd.ok());
-  EXPECT_EQ((*odd)[0].String(), "\x1b[1m[red]x\\e[2J \x1b[0m\x1b[2m(p.p)\x1b[0m");
+  EXPECT_EQ((*odd)[0].String(), "Firefox \x1b[1m[red]x\\e[2J\x1b[0m \x1b[2m(p.p)\x1b[0m");
 }
 
 TEST(ParseProfilesIni, MalformedTextIsAnError) {

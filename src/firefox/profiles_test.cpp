@@ -29,11 +29,39 @@ TEST(FirefoxProfileFromPath, SplitsTheFolderNameAtItsFirstDot) {
   }
 }
 
-TEST(FirefoxProfile, DisplayStringShowsNameBoldAndIdDimmed) {
+TEST(FirefoxProfile, DisplayStringShowsBrowserNameBoldAndFolderDimmed) {
   FirefoxProfile p = FirefoxProfileFromPath("/p/abcd1234.default-release");
-  EXPECT_EQ(p.String(), expandMarkup("[bold]default-release [reset][dim](abcd1234)"));
-  EXPECT_EQ(p.String(), "\x1b[1mdefault-release \x1b[0m\x1b[2m(abcd1234)\x1b[0m");
+  EXPECT_EQ(p.String(),
+            expandMarkup("Firefox [bold]default-release[reset] [dim](abcd1234.default-release)"));
+  EXPECT_EQ(p.String(),
+            "Firefox \x1b[1mdefault-release\x1b[0m \x1b[2m(abcd1234.default-release)\x1b[0m");
   EXPECT_EQ(Sprintf("%s", p), p.String());
+  // A folder without the random prefix shows its whole name, never an empty
+  // one; the browser's own name for a profile comes first.
+  struct Case {
+    std::string path, firefoxName, browser, shown;
+  } cases[] = {
+      {"/p/work-profile", "", "", "Firefox work-profile (work-profile)"},
+      {"/p/work-profile", "Work", "librewolf", "LibreWolf Work (work-profile)"},
+      {"/z/abcd1234.Default (release)", "Default (release)", "zen",
+       "Zen Default (release) (abcd1234.Default (release))"},
+      {"/n/abcd1234.default-nightly", "", "firefox-nightly",
+       "Firefox Nightly default-nightly (abcd1234.default-nightly)"},
+  };
+  for (const Case& c : cases) {
+    FirefoxProfile q = FirefoxProfileFromPath(c.path);
+    q.FirefoxName = c.firefoxName;
+    q.BrowserId = c.browser;
+    std::string plain;
+    for (size_t i = 0; i < q.String().size(); ++i) {
+      if (q.String()[i] == '\x1b') {
+        i = q.String().find('m', i);
+        continue;
+      }
+      plain += q.String()[i];
+    }
+    EXPECT_EQ(plain, c.shown);
+  }
 }
 
 TEST(FirefoxProfileFromDisplayString, FindsTheRecordOfTheMatchingPath) {

@@ -143,4 +143,15 @@ Status ForgetChosenOptions(const std::string& profileFullName) {
   return changeOptions([&](auto& records) { records.erase(profileFullName); });
 }
 
+Status RekeyChosenOptions(const std::map<std::string, std::string>& moves) {
+  return changeOptions([&](auto& records) {
+    for (const auto& [from, to] : moves) {
+      auto found = records.find(from);
+      if (found == records.end()) continue;
+      if (!records.contains(to)) records[to] = found->second;
+      records.erase(found);
+    }
+  });
+}
+
 }  // namespace velum

@@ -1,5 +1,5 @@
-// options.yaml: the theme options set with `velum set`, by profile folder
-// name, with the theme they were set for, so that installing that theme
+// options.yaml: the theme options set with `velum set`, by profile (its full
+// path, see record_keys.h), with the theme they were set for, so that installing that theme
 // again (reapply) keeps them.
 #pragma once
 
@@ -41,6 +41,10 @@ Status ForgetChosenOptions(const std::string& profileFullName);
 // Moves a file of records that cannot be read out of the way (see
 // SetAsideDamaged) and returns where it went.
 Result<std::string> SetAsideChosenOptions();
+
+// Moves records from the keys of `moves` to their values; a record already
+// kept under the new key stays and the old one goes.
+Status RekeyChosenOptions(const std::map<std::string, std::string>& moves);
 
 // The file's text for these records, and the records of a file's text
 // (nothing when it is not such a file).

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/sha1.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
 #include "state/yaml_writer.h"
@@ -71,8 +73,14 @@ std::optional<InstallRecord> DecodeInstallRecord(const std::string& text) {
   return record;
 }
 
-std::string InstallRecordPath(const std::string& profileFullName) {
-  return ConfigDir({"installed", profileFullName + ".yaml"});
+std::string InstallRecordPath(const std::string& profileKey) {
+  // A profile's path cannot be a file name: its folder name and a digest of
+  // the whole path are.
+  if (IsAbsolutePath(profileKey)) {
+    std::string name = BaseName(profileKey) + "-" + Sha1Hex(Sha1(profileKey)).substr(0, 12);
+    return ConfigDir({"installed", name + ".yaml"});
+  }
+  return ConfigDir({"installed", profileKey + ".yaml"});
 }
 
 Status WriteInstallRecord(const std::string& profileFullName, const InstallRecord& record) {

@@ -33,7 +33,8 @@ std::string EncodeInstallRecord(const InstallRecord& record);
 // Nothing when the text is not such a record.
 std::optional<InstallRecord> DecodeInstallRecord(const std::string& text);
 
-// The record's file for the profile whose folder name is `profileFullName`.
+// The record's file for the profile whose key is `profileKey` (its path, or
+// the folder name an earlier velum used).
 std::string InstallRecordPath(const std::string& profileFullName);
 
 Status WriteInstallRecord(const std::string& profileFullName, const InstallRecord& record);

@@ -119,4 +119,15 @@ Status ForgetCurrentTheme(const std::string& profileFullName) {
   return changeRegistry([&](auto& registry) { registry.erase(profileFullName); });
 }
 
+Status RekeyCurrentThemes(const std::map<std::string, std::string>& moves) {
+  return changeRegistry([&](auto& registry) {
+    for (const auto& [from, to] : moves) {
+      auto found = registry.find(from);
+      if (found == registry.end()) continue;
+      if (!registry.contains(to)) registry[to] = found->second;
+      registry.erase(found);
+    }
+  });
+}
+
 }  // namespace velum

@@ -1,5 +1,5 @@
 // currently.yaml: which theme reference (and variant) was last installed into
-// each profile (keyed by the profile's folder name). Its format is in
+// each profile (keyed by the profile's full path, see record_keys.h). Its format is in
 // registry_codec.h.
 #pragma once
 
@@ -28,5 +28,9 @@ Status RegisterCurrentTheme(const std::string& profileFullName, const std::strin
 // Removes the record of the profile whose folder name is `profileFullName`
 // (nothing to do when it has none).
 Status ForgetCurrentTheme(const std::string& profileFullName);
+
+// Moves records from the keys of `moves` to their values; a record already
+// kept under the new key stays and the old one goes.
+Status RekeyCurrentThemes(const std::map<std::string, std::string>& moves);
 
 }  // namespace velum

@@ -58,9 +58,9 @@ TEST_F(FirefoxProfilesTest, ThePromptOffersFirefoxsNamesDefaultFirstAndTicked) {
                               {{"Select profiles", kKeyEnter}});
   ASSERT_EQ(r.status, 0) << r.stalled << "\n" << r.output;
   std::string screen = StripAnsi(r.output);
-  size_t first = screen.find("❯ ◉ default-esr (bbbbbbbb.default-esr)");
-  size_t second = screen.find("◯ Work (Work profile)");
-  size_t third = screen.find("◯ default-release (aaaaaaaa.default-release)");
+  size_t first = screen.find("❯ ◉ Firefox default-esr (bbbbbbbb.default-esr)");
+  size_t second = screen.find("◯ Firefox Work (Work profile)");
+  size_t third = screen.find("◯ Firefox default-release (aaaaaaaa.default-release)");
   EXPECT_NE(first, std::string::npos) << screen;
   EXPECT_LT(first, second) << screen;
   EXPECT_LT(second, third) << screen;
@@ -69,7 +69,7 @@ TEST_F(FirefoxProfilesTest, ThePromptOffersFirefoxsNamesDefaultFirstAndTicked) {
   EXPECT_TRUE(installed(esr));
   EXPECT_FALSE(installed(release));
   EXPECT_FALSE(installed(custom));
-  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "bbbbbbbb.default-esr: o/a\n");
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), esr + ": o/a\n");
 }
 
 TEST_F(FirefoxProfilesTest, AllProfilesAndFirefoxNames) {
@@ -80,7 +80,7 @@ TEST_F(FirefoxProfilesTest, AllProfilesAndFirefoxNames) {
   EXPECT_TRUE(installed(custom));
   EXPECT_FALSE(installed(unlisted));
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "Work profile: o/a\naaaaaaaa.default-release: o/a\nbbbbbbbb.default-esr: o/a\n");
+            release + ": o/a\n" + esr + ": o/a\n" + custom + ": o/a\n");
 
   // --profiles takes Firefox's name of a profile as well as a folder name.
   ASSERT_EQ(RunVelum({"restore", "-a"}, run()).status, 0);

@@ -67,12 +67,12 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
 
   TempDir home, profiles;
   const std::string profile = profiles / "abcd1234.default";
-  const std::string oldRegistry = "abcd1234.default: o/old\nother.profile: o/x\n";
-  const std::string newRegistry = "abcd1234.default: o/big\nother.profile: o/x\n";
+  const std::string oldRegistry = profile + ": o/old\nother.profile: o/x\n";
+  const std::string newRegistry = profile + ": o/big\nother.profile: o/x\n";
   // Without a record of the profile, its originals are also kept.
   const std::string unrecorded = "other.profile: o/x\n";
-  const std::string unrecordedNew = "abcd1234.default: o/big\nother.profile: o/x\n";
-  auto reset = [&](const std::string& registry = "abcd1234.default: o/old\nother.profile: o/x\n") {
+  const std::string unrecordedNew = profile + ": o/big\nother.profile: o/x\n";
+  auto reset = [&](const std::string& registry) {
     fs::remove_all(profile);
     WriteTextFile(profile + "/prefs.js", "");
     WriteTextFile(profile + "/chrome/mine.css", "the user's own");
@@ -81,7 +81,7 @@ TEST(KillSafety, InstallationKilledAtManyPoints) {
   };
   const std::vector<std::string> args = {"use", "o/big", "--profiles", profile};
 
-  reset();
+  reset(oldRegistry);
   auto whole = runAndKill(args, home.path(), git.Base(), -1);
   ASSERT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), newRegistry);
 
@@ -190,6 +190,13 @@ class KillPoints : public ::testing::Test {
 
   std::string registryPath() { return home / ".config/velum/currently.yaml"; }
 
+  // A restore that put the profile back, or found nothing of velum's left
+  // to take back (a run stopped before it changed anything), which it says.
+  static bool restoredOrNothingLeft(const RunResult& r) {
+    return r.status == 0 ||
+           (r.status == 1 && StripAnsi(r.out).find("nothing was restored") != std::string::npos);
+  }
+
   RunResult velum(const std::vector<std::string>& args) {
     return RunVelum(args, {.home = home.path()});
   }
@@ -288,7 +295,7 @@ TEST_F(KillPoints, FirstUseStoppedAnywhereThenRestored) {
         FirefoxStarts(profile);
       }
       RunResult restored = velum(restore());
-      ASSERT_EQ(restored.status, 0) << at << restored.out;
+      ASSERT_TRUE(restoredOrNothingLeft(restored)) << at << restored.out;
       EXPECT_EQ(profileSnapshot(profile), before)
           << at << describe(profileSnapshot(profile)) << restored.out;
       EXPECT_EQ(ReadTextFile(registryPath()), kRegistry) << at;
@@ -339,13 +346,14 @@ TEST_F(KillPoints, RestoreStoppedAnywhereThenRetried) {
         if (firefoxStartsAfter(stop)) FirefoxStarts(profile);
       }
       RunResult again = velum(restore());
-      ASSERT_EQ(again.status, 0) << at << again.out;
+      ASSERT_TRUE(restoredOrNothingLeft(again)) << at << again.out;
       EXPECT_EQ(profileSnapshot(profile), before)
           << at << describe(profileSnapshot(profile)) << again.out;
       EXPECT_EQ(ReadTextFile(registryPath()), kRegistry) << at;
 
+      // Nothing is left to restore: the run says so and fails.
       RunResult third = velum(restore());
-      EXPECT_EQ(third.status, 0) << at << third.out;
+      EXPECT_EQ(third.status, 1) << at << third.out;
       EXPECT_NE(StripAnsi(third.out).find("has no velum theme applied"), std::string::npos)
           << at << third.out;
       EXPECT_EQ(profileSnapshot(profile), before) << at;

@@ -150,8 +150,7 @@ TEST_F(PrefsUndoTest, NothingChangesWhileFirefoxHoldsTheProfile) {
     EXPECT_EQ(after, before) << args[0];
     EXPECT_TRUE(PathExists(startupCache));
   }
-  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default-release: o/lep\n");
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), profile + ": o/lep\n");
 
   // Firefox closed: the restore goes through.
   fs::remove(profile + "/lock");

@@ -69,7 +69,8 @@ TEST_F(RealThemesTest, ShorthandOfARepositoryWithoutManifest) {
   EXPECT_FALSE(PathExists(p + "/chrome/.github"));
   EXPECT_FALSE(PathExists(p + "/chrome/.git"));
   EXPECT_EQ(ReadTextFile(p + "/user.js"), std::string("// theme prefs\n\n") + kStylePref);
-  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "aaaaaaaa.a: my-org/uc.css.js\n");
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            (profiles / "aaaaaaaa.a") + ": my-org/uc.css.js\n");
   EXPECT_TRUE(PathExists(home / ".cache/velum/uc.css.js/_/userChrome.css"));
 }
 
@@ -84,7 +85,8 @@ TEST_F(RealThemesTest, BranchAddressThenReapply) {
       StripAnsi(r.out),
       HasSubstr("• No velum.yaml: chrome/ goes into the profile's chrome folder, no user.js\n"));
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* photon */\n");
-  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), "aaaaaaaa.a: " + address + "\n");
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
+            (profiles / "aaaaaaaa.a") + ": " + address + "\n");
 
   git.Commit("owner/Fx-Theme", {{"chrome/userChrome.css", "/* photon 2 */\n"}}, "photon-style");
   auto again = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());

@@ -143,9 +143,9 @@ TEST_F(SafetyTest, OriginalsAreKeptOnceAndRestored) {
   auto after = SnapshotTree(p);
   for (const auto& [rel, content] : before) EXPECT_EQ(after[rel], content) << rel;
 
-  // A second restore finds nothing to do.
+  // A second restore finds nothing to do, and fails saying so.
   r = RunVelum({"restore", "--profiles", p}, run());
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(StripAnsi(r.out).find("has no velum theme applied"), std::string::npos) << r.out;
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), kOwnChrome);
 }
@@ -217,7 +217,7 @@ TEST_F(SafetyTest, LeftoversAreSweptOnlyWhereARunChangesTheProfile) {
     if (std::string(name) != ".velum-tmp-77") fs::last_write_time(p + "/" + name, old);
   }
   auto r = RunVelum({"restore", "--profiles", p}, run());
-  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.status, 1) << r.out;  // nothing to restore, which it says
   EXPECT_NE(StripAnsi(r.out).find("has no velum theme applied"), std::string::npos) << r.out;
   EXPECT_TRUE(PathExists(p + "/.velum-tmp-123/x"));
   // An installation that fails its checks changes nothing, leftovers
@@ -240,7 +240,8 @@ TEST_F(SafetyTest, RestoreWithNothingKeptMovesNothingAside) {
   auto before = SnapshotTree(p);
   auto r = RunVelum({"restore", "--profiles", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(StripAnsi(r.out).find("Nothing of profile abcd1234.default's own was kept"),
+  EXPECT_NE(StripAnsi(r.out).find("Nothing of profile Firefox default (abcd1234.default)'s own "
+                                  "was kept"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(SnapshotTree(p), before);
@@ -354,11 +355,11 @@ TEST_F(SafetyTest, TwoRunsOnOneProfileAtOnce) {
     // recorded, the earlier one's is the backup.
     if (chrome == "/* a */") {
       EXPECT_EQ(backup, "/* b */") << round;
-      EXPECT_EQ(registry(), "abcd1234.default: o/a\n") << round;
+      EXPECT_EQ(registry(), p + ": o/a\n") << round;
     } else {
       EXPECT_EQ(chrome, "/* b */") << round;
       EXPECT_EQ(backup, "/* a */") << round;
-      EXPECT_EQ(registry(), "abcd1234.default: o/b\n") << round;
+      EXPECT_EQ(registry(), p + ": o/b\n") << round;
     }
   }
 }
@@ -378,7 +379,7 @@ TEST_F(SafetyTest, CacheClearWaitsForAnInstall) {
     if (it->is_regular_file()) ++icons;
   }
   EXPECT_EQ(icons, 4000);
-  EXPECT_EQ(registry(), "abcd1234.default: o/huge\n");
+  EXPECT_EQ(registry(), p + ": o/huge\n");
   EXPECT_FALSE(PathExists(home / ".cache/velum/huge"));
 }
 
@@ -433,7 +434,7 @@ TEST_F(SafetyTest, AnUnreadableRegistryIsKeptAside) {
   EXPECT_NE(StripAnsi(r.out).find(config + "/currently.yaml.unreadable"), std::string::npos)
       << r.out;
   EXPECT_EQ(ReadTextFile(config + "/currently.yaml.unreadable"), bad);
-  EXPECT_EQ(registry(), "abcd1234.default: o/a\n");
+  EXPECT_EQ(registry(), p + ": o/a\n");
 
   // An unterminated quote is unreadable too; the earlier copy stays.
   const std::string quote = "abcd1234.default: \"o/a\n";
@@ -450,8 +451,8 @@ TEST_F(SafetyTest, FirefoxRunningIsMentioned) {
   fs::create_symlink("127.0.0.1:+" + std::to_string(getpid()), p + "/lock");
   auto r = RunVelum({"use", "o/a", "--profiles", p}, run());
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(StripAnsi(r.out).find("Firefox is running with profile abcd1234.default: the theme "
-                                  "shows after Firefox is restarted."),
+  EXPECT_NE(StripAnsi(r.out).find("Firefox is running with profile Firefox default "
+                                  "(abcd1234.default): the theme shows after it is restarted."),
             std::string::npos)
       << r.out;
 }

@@ -67,8 +67,8 @@ TEST_F(StatusTest, BehindItsRemoteAndEditedByHand) {
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
   EXPECT_THAT(out, HasSubstr("• Asking 2 remotes whether they moved\n"));
-  size_t rowA = out.find("• Profile a (aaaaaaaa)\n");
-  size_t rowB = out.find("• Profile b (bbbbbbbb)\n");
+  size_t rowA = out.find("• Profile Firefox a (aaaaaaaa.a)\n");
+  size_t rowB = out.find("• Profile Firefox b (bbbbbbbb.b)\n");
   ASSERT_NE(rowA, std::string::npos) << out;
   ASSERT_NE(rowB, std::string::npos) << out;
   ASSERT_LT(rowA, rowB);
@@ -114,7 +114,7 @@ TEST_F(StatusTest, AnUnreachableRemoteIsAWarning) {
   std::string out = StripAnsi(r.out);
   EXPECT_THAT(out, HasSubstr("• Asking 1 remote whether it moved\n"));
   EXPECT_THAT(out, HasSubstr("  • Couldn't ask the remote whether it moved ("));
-  EXPECT_THAT(out, HasSubstr("• Profile b (bbbbbbbb)\n  • Theme owner/plain\n"
+  EXPECT_THAT(out, HasSubstr("• Profile Firefox b (bbbbbbbb.b)\n  • Theme owner/plain\n"
                              "  • Installed by an earlier velum: nothing more was recorded\n"));
 }
 

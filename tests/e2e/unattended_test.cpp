@@ -98,7 +98,7 @@ TEST_F(UnattendedTest, EveryChoiceWithoutATerminal) {
   EXPECT_THAT(StripAnsi(byDefault.out),
               HasSubstr("• Installing the default variant light (the others: dark, night)\n"));
   EXPECT_EQ(chrome(), "/* light */\n");
-  EXPECT_EQ(registry(), "abcd1234.default:\n  theme: owner/shades\n  variant: light\n");
+  EXPECT_EQ(registry(), p + ":\n  theme: owner/shades\n  variant: light\n");
 }
 
 // The variant chosen with use is installed again by reapply, without a
@@ -107,21 +107,24 @@ TEST_F(UnattendedTest, ReapplyInstallsTheChosenVariantAgain) {
   auto used = RunVelum({"use", "owner/shades", "night", "-p", p}, run());
   ASSERT_EQ(used.status, 0) << used.out;
   EXPECT_EQ(chrome(), "/* night */\n");
-  EXPECT_EQ(registry(), "abcd1234.default:\n  theme: owner/shades\n  variant: night\n");
+  EXPECT_EQ(registry(), p + ":\n  theme: owner/shades\n  variant: night\n");
 
   WriteTextFile(p + "/chrome/userChrome.css", "/* mine */\n");
   auto again = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(again.status, 0) << again.out;
   std::string out = StripAnsi(again.out);
-  EXPECT_THAT(out, HasSubstr("• Apply theme owner/shades (variant night) to profile default "
-                             "(abcd1234)\n"));
-  EXPECT_THAT(out, HasSubstr("Profile abcd1234.default was changed by hand since velum installed "
-                             "its theme (chrome/userChrome.css): reapplying overwrites these "
-                             "changes"));
+  EXPECT_THAT(out, HasSubstr("• Apply theme owner/shades (variant night) to profile Firefox "
+                             "default (abcd1234.default)\n"));
+  EXPECT_THAT(
+      out,
+      HasSubstr(
+          "Profile Firefox default (abcd1234.default) was changed by hand "
+          "since velum installed its theme (chrome/userChrome.css): reapplying overwrites these "
+          "changes"));
   EXPECT_THAT(out, Not(HasSubstr("default variant")));
   EXPECT_EQ(chrome(), "/* night */\n");
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* mine */\n");
-  EXPECT_EQ(registry(), "abcd1234.default:\n  theme: owner/shades\n  variant: night\n");
+  EXPECT_EQ(registry(), p + ":\n  theme: owner/shades\n  variant: night\n");
 
   // Unchanged since: nothing to warn about.
   auto third = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
@@ -137,10 +140,12 @@ TEST_F(UnattendedTest, AnOldRecordStillReapplies) {
   auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
-  EXPECT_THAT(out, HasSubstr("• Apply theme owner/shades to profile default (abcd1234)\n"));
+  EXPECT_THAT(
+      out, HasSubstr("• Apply theme owner/shades to profile Firefox default (abcd1234.default)\n"));
   EXPECT_THAT(out, HasSubstr("Installing the default variant light"));
   EXPECT_EQ(chrome(), "/* light */\n");
-  EXPECT_EQ(registry(), "abcd1234.default:\n  theme: owner/shades\n  variant: light\n");
+  // The record of the earlier velum moved to the profile's path.
+  EXPECT_EQ(registry(), p + ":\n  theme: owner/shades\n  variant: light\n");
 }
 
 }  // namespace

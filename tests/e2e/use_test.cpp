@@ -98,7 +98,7 @@ TEST_F(UseTest, OneProfileFromStartToEnd) {
             "// theme prefs\n\nuser_pref(\"browser.x\", 3);\n"
             "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);");
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default-release:\n  theme: owner/dusk\n  variant: dark\n");
+            p + ":\n  theme: owner/dusk\n  variant: dark\n");
   EXPECT_TRUE(PathExists(home / ".cache/velum/dusk/_/velum.yaml"));
   // Data files and folders, as the file-creation mask allows.
   const mode_t mask = umask(0);
@@ -179,17 +179,17 @@ TEST_F(UseTest, SeveralProfilesGetHeadingsAndDeeperSteps) {
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
   EXPECT_NE(out.find("• Getting profiles\n• Selecting all profiles\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("• With profile aaaaaaaa.one\n"
+  EXPECT_NE(out.find("• With profile Firefox one (aaaaaaaa.one)\n"
                      "  • Backing up the chrome/ folder\n"
                      "  • Installing the theme\n"
-                     "• With profile bbbbbbbb.two\n"
+                     "• With profile Firefox two (bbbbbbbb.two)\n"
                      "  • Backing up the chrome/ folder\n"
                      "  • Installing the theme\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "aaaaaaaa.one:\n  theme: owner/dusk\n  variant: dark\n"
-            "bbbbbbbb.two:\n  theme: owner/dusk\n  variant: dark\n");
+            (profiles / "aaaaaaaa.one") + ":\n  theme: owner/dusk\n  variant: dark\n" +
+                (profiles / "bbbbbbbb.two") + ":\n  theme: owner/dusk\n  variant: dark\n");
 }
 
 TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
@@ -211,16 +211,17 @@ TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
                "\n"
                "  • This theme ensures compatibility with firefox version 130.x or higher. The "
                "following themes could be incompatible:\n"
-               "    • old (aaaaaaaa) (version 128.0)\n"
-               "    • none (cccccccc) (version unknown)\n"
-               "    • headless (dddddddd) (version 129.0)\n"
+               "    • Firefox old (aaaaaaaa.old) (version 128.0)\n"
+               "    • Firefox none (cccccccc.none) (version unknown)\n"
+               "    • Firefox headless (dddddddd.headless) (version 129.0)\n"
                "• Selecting all profiles\n"),
       std::string::npos)
       << out;
   // The report only informs: every profile is installed.
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "aaaaaaaa.old: owner/new\nbbbbbbbb.new: owner/new\ncccccccc.none: owner/new\n"
-            "dddddddd.headless: owner/new\n");
+            (profiles / "aaaaaaaa.old") + ": owner/new\n" + (profiles / "bbbbbbbb.new") +
+                ": owner/new\n" + (profiles / "cccccccc.none") + ": owner/new\n" +
+                (profiles / "dddddddd.headless") + ": owner/new\n");
 }
 
 TEST_F(UseTest, BranchVariantIsDownloadedIntoItsOwnFolderOnce) {
@@ -289,8 +290,8 @@ TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
   auto r = RunVelum({"use", "owner/mid", "--profiles", a + "," + b + "," + c}, run());
   EXPECT_EQ(r.status, 1);
   std::string out = StripAnsi(r.out);
-  EXPECT_NE(out.find("Woops! An error occured:\n\n• mkdir " + b +
-                     "/chrome\n  • no such file or directory\n"),
+  EXPECT_NE(out.find("Woops! An error occured:\n\n• no profile of any browser is named \"" + b +
+                     "\" (no folder " + b + ")\n"),
             std::string::npos)
       << out;
   // Every profile is checked before the first one changes: none did.
@@ -333,15 +334,18 @@ TEST_F(UseTest, PromptsChooseProfilesVariantAndRunHooks) {
   EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "c");
   EXPECT_FALSE(PathExists(profiles / "bbbbbbbb.other/chrome"));
   EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"),
-            "abcd1234.default:\n  theme: owner/hooked\n  variant: red\n");
+            p + ":\n  theme: owner/hooked\n  variant: red\n");
 }
 
-TEST_F(UseTest, NothingSelectedEndsQuietly) {
+TEST_F(UseTest, NothingSelectedIsAFailureThatSaysSo) {
   profile("abcd1234.default");
   auto r = RunVelumInTerminal(
       {"use", "owner/dusk", "--profiles-dir", profiles.path(), "--skip-manifest-source"}, run(),
       {{"Select profiles", kKeyEnter}});
-  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(StripAnsi(r.output).find("No profile chosen: nothing was installed."),
+            std::string::npos)
+      << r.output;
   EXPECT_FALSE(PathExists(profiles / "abcd1234.default/chrome"));
 }
 
@@ -354,9 +358,8 @@ TEST_F(UseTest, NoProfileToChooseFromIsAnError) {
   std::filesystem::create_directories(profiles / "work");
   WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: owner/dusk\n");
   const std::vector<std::string> dir = {"--profiles-dir", profiles.path()};
-  for (std::vector<std::string> args : {std::vector<std::string>{"use", "owner/dusk"},
-                                        {"use", "owner/dusk", "-a"},
-                                        {"reapply"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"use", "owner/dusk"}, {"use", "owner/dusk", "-a"}, {"reapply"}}) {
     args.insert(args.end(), dir.begin(), dir.end());
     args.push_back("--skip-manifest-source");
     auto r = RunVelum(args, run());
@@ -408,14 +411,14 @@ TEST_F(UseTest, CatalogThemeThenReapply) {
   auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
-  EXPECT_NE(out.find("• Apply theme dusk to profile a (aaaaaaaa)\n"
+  EXPECT_NE(out.find("• Apply theme dusk to profile Firefox a (aaaaaaaa.a)\n"
                      "  • Resolving the theme's name\n"
                      "  • Downloading the theme\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("  • Backing up the chrome/ folder\n  • Installing the theme\n"),
             std::string::npos);
-  EXPECT_NE(out.find("• Profile b (bbbbbbbb) has no velum theme applied, skipping.\n"),
+  EXPECT_NE(out.find("• Profile Firefox b (bbbbbbbb.b) has no velum theme applied, skipping.\n"),
             std::string::npos);
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* main chrome */\n");
   EXPECT_EQ(ReadTextFile(a + "/chrome.bak/userChrome.css"), "changed by hand");
