@@ -9,6 +9,7 @@
 #include "console/printers.h"
 #include "firefox/profile_folders.h"
 #include "firefox/profiles.h"
+#include "platform/name_folding.h"
 #include "platform/terminal.h"
 
 namespace velum {
@@ -57,8 +58,12 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
   if (!options.Text("--profiles").empty()) {
     auto paths = profilesFromOption(options, osName);
     if (!paths.ok()) return paths.error();
-    for (const auto& path : *paths) {
+    for (auto& path : *paths) {
       if (Status s = CheckProfileFolder(osName, path); !s.ok()) return s.error();
+      // Where the file system takes names in any letter case, the profile is
+      // known by its folder's own name: named in another case, it is still
+      // the one profile.
+      path = SpellingOnDisk(path);
     }
     targets.paths = std::move(*paths);
     return targets;
