@@ -488,7 +488,7 @@ case_non_ascii_arguments() {
 case_profile_letter_case() {
   lay_out_profiles "$APPDATA_DIR" "$P1" "$P2"
   local record="$APPDATA_DIR/Roaming/velum/currently.yaml" ok=0
-  velum use wintiny --profiles=EFGH5678.WORK --skip-manifest-source || return 1
+  velum use velum-tests/wintiny --profiles=EFGH5678.WORK --skip-manifest-source || return 1
   installed_in "$PROFILES/$P2" || ok=1
   grep -F "$P2" "$record" || ok=1
   grep -F 'EFGH5678' "$record" && ok=1
@@ -523,7 +523,9 @@ case_folded_names() {
   for entry in $FOLD_THEMES; do
     IFS=: read -r name first second <<<"$entry"
     second=${second//_/ }
+    # The stylesheet's own name; the archive lists the folders first.
     [ "$name" = winfold-css ] && second=userChrome.css
+    [ "$name" = winfold-dir ] && first=Icons/ second=icons/
     : >"$WORK/fold.log"
     LOG=$WORK/fold.log velum use "velum-tests/$name" -a --skip-manifest-source
     local status=$?
