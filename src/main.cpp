@@ -8,14 +8,14 @@
 #include "cli/options.h"
 #include "commands/dispatch.h"
 #include "console/printers.h"
+#include "platform/arguments.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
 #include "state/dirs.h"
 
 int main(int argc, char** argv) {
   using namespace velum;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  Options options = ParseCommandLineOrExit(args, "");
+  Options options = ParseCommandLineOrExit(ProgramArguments(argc, argv), "");
 
   if (Status made = MakeDataDirs(); !made.ok()) {
     WriteErr(made.error().text() + "\n");

@@ -13,6 +13,7 @@
 #include "firefox/profile_folders.h"
 #include "firefox/profiles.h"
 #include "platform/fs.h"
+#include "platform/name_folding.h"
 #include "platform/terminal.h"
 
 namespace velum {
@@ -121,8 +122,12 @@ Result<TargetProfiles> chooseTargetProfiles(const Options& options, const Manife
     auto paths = profilesFromOption(options, osName);
     if (!paths.ok()) return paths.error();
     if (Status s = checkEntriesExist(options, *paths, osName); !s.ok()) return s.error();
-    for (const auto& path : *paths) {
+    for (auto& path : *paths) {
       if (Status s = CheckProfileFolder(osName, path); !s.ok()) return s.error();
+      // Where the file system takes names in any letter case, the profile is
+      // known by its folder's own name: named in another case, it is still
+      // the one profile.
+      path = SpellingOnDisk(path);
     }
     targets.paths = std::move(*paths);
     return targets;

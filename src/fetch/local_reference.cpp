@@ -28,6 +28,26 @@ bool startsWithAny(const std::string& text, std::initializer_list<const char*> p
   return false;
 }
 
+// \\?\C:\x and \\.\C:\x name the folder C:\x, \\?\UNC\server\share the
+// share \\server\share: the plain form, which the file functions lengthen
+// again where a path needs it. Other names in those namespaces stay.
+std::string withoutNamespacePrefix(const std::string& text) {
+  if (text.size() < 4 || !isWindowsSeparator(text[0]) || !isWindowsSeparator(text[1]) ||
+      (text[2] != '?' && text[2] != '.') || !isWindowsSeparator(text[3])) {
+    return text;
+  }
+  std::string rest = text.substr(4);
+  if (rest.size() >= 4 && (rest.compare(0, 3, "UNC") == 0 || rest.compare(0, 3, "unc") == 0) &&
+      isWindowsSeparator(rest[3])) {
+    return "\\\\" + rest.substr(4);
+  }
+  if (rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':' &&
+      (rest.size() == 2 || isWindowsSeparator(rest[2]))) {
+    return rest;
+  }
+  return text;
+}
+
 }  // namespace
 
 bool IsLocalReferenceOn(const std::string& text, const std::string& osName) {
@@ -47,6 +67,7 @@ std::string LocalReferencePath(const std::string& text, const std::string& osNam
   const std::string separator = osName == "windows" ? "\\" : "/";
   if (!LocalReferenceIsRelative(text, osName)) {
     if (text.starts_with("~")) return home + separator + text.substr(2);
+    if (osName == "windows") return withoutNamespacePrefix(text);
     return text;
   }
   return workingDir + separator + text;

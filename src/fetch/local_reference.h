@@ -9,7 +9,8 @@ namespace velum {
 // Whether the text names a local folder on the system named ("linux",
 // "macos", "windows"): ".", or a text that starts with "/", "./", "../" or
 // "~/". On Windows also a drive path ("C:\x", "C:/x"), a network path
-// ("\\server\share"), and ".\x", "..\x", "~\x".
+// ("\\server\share"), their long-path and device forms ("\\?\C:\x",
+// "\\.\C:\x"), and ".\x", "..\x", "~\x".
 bool IsLocalReferenceOn(const std::string& text, const std::string& osName);
 
 // Whether the folder a local reference names is found from the working
@@ -18,7 +19,9 @@ bool LocalReferenceIsRelative(const std::string& text, const std::string& osName
 
 // The folder a local reference names, before cleaning: "~" followed by a
 // separator stands for `home`, an absolute form is kept, anything else is
-// taken from `workingDir`. Joined with the system's separator.
+// taken from `workingDir`. Joined with the system's separator. On Windows
+// the long-path and device forms of a drive or share path (\\?\C:\x,
+// \\.\C:\x, \\?\UNC\server\share) come back in their plain form.
 std::string LocalReferencePath(const std::string& text, const std::string& osName,
                                const std::string& home, const std::string& workingDir);
 

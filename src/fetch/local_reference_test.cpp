@@ -20,6 +20,8 @@ TEST(LocalReference, FormsFollowTheOperatingSystem) {
       {"C:\\themes\\x", false, true},
       {"c:/themes/x", false, true},
       {"\\\\server\\share\\x", false, true},
+      {"\\\\?\\C:\\themes\\x", false, true},
+      {"\\\\.\\C:\\themes\\x", false, true},
       {"\\themes\\x", false, true},
       {".\\x", false, true},
       {"..\\x", false, true},
@@ -58,6 +60,12 @@ TEST(LocalReference, PathFromHomeOrWorkingFolder) {
       {"windows", "C:\\themes\\x", false, "C:\\themes\\x"},
       {"windows", "D:/x", false, "D:/x"},
       {"windows", "\\\\server\\share", false, "\\\\server\\share"},
+      // The long-path and device forms name the same folder as the plain one.
+      {"windows", "\\\\?\\C:\\thèmes\\mini", false, "C:\\thèmes\\mini"},
+      {"windows", "\\\\.\\c:\\themes\\mini", false, "c:\\themes\\mini"},
+      {"windows", "//?/C:/themes", false, "C:/themes"},
+      {"windows", "\\\\?\\UNC\\server\\share\\x", false, "\\\\server\\share\\x"},
+      {"windows", "\\\\?\\Volume{1}\\x", false, "\\\\?\\Volume{1}\\x"},
       {"windows", ".\\x", true, "C:\\work\\.\\x"},
       {"windows", "..\\x", true, "C:\\work\\..\\x"},
   };

@@ -3,11 +3,13 @@
 #include <memory>
 #include <new>
 
+#include "base/file_names.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "fetch/zip_loader.h"
 #include "platform/file_writer.h"
 #include "platform/fs.h"
+#include "platform/name_folding.h"
 
 namespace velum {
 
@@ -86,6 +88,27 @@ Status unpackEntry(const ZipApi& z, zip_t* archive, zip_uint64_t index, const st
   return out->Close();
 }
 
+// Where the system takes names that differ in letter case or trailing dots
+// and spaces for one, two such entries would overwrite each other: the
+// archive is refused before anything is unpacked, as it is for an entry
+// whose name the system can't hold.
+Status checkNamesFit(const ZipApi& z, zip_t* archive, zip_int64_t count) {
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* rawName = z.get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (!rawName) return Error(zipErrorText(z, z.get_error(archive)));
+    names.emplace_back(rawName);
+    if (auto problem = WindowsPathProblem(names.back())) {
+      return Errorf("entry %q can't be unpacked on this system: %s", names.back(), *problem);
+    }
+  }
+  if (auto clash = FindFoldedNameClash(names)) {
+    return Errorf("entries %q and %q would be unpacked into one file: %s", clash->first,
+                  clash->second, kFoldedNamesReason);
+  }
+  return {};
+}
+
 Result<std::vector<std::string>> unzipInto(const std::string& archive,
                                            const std::string& destination,
                                            const UnzipLimits& limits) {
@@ -108,6 +131,9 @@ Result<std::vector<std::string>> unzipInto(const std::string& archive,
   zip_int64_t count = z.get_num_entries(zip.get(), 0);
   if (count > 0 && static_cast<zip_uint64_t>(count) > limits.entries) {
     return Errorf("the archive holds more than %d entries", limits.entries);
+  }
+  if (FileNamesFold()) {
+    if (Status names = checkNamesFit(z, zip.get(), count); !names.ok()) return names.error();
   }
   size_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {

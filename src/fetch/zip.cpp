@@ -20,7 +20,7 @@ Result<Manifest> DownloadFromZip(const std::string& address, const std::string& 
                                  const std::string& cacheDir,
                                  const std::optional<Manifest>& manifest) {
   Manifest result = manifest.value_or(Manifest{});
-  std::string archive = tempDir + "/theme.zip";
+  std::string archive = JoinPaths(tempDir, "theme.zip");
 
   auto head = HeadRequest(address);
   if (!head.ok()) return Errorf("couldn't check remote file: %w", head.error());

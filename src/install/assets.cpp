@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "base/file_names.h"
 #include "base/paths.h"
 #include "base/visible.h"
 #include "console/printers.h"
 #include "install/glob.h"
 #include "install/theme_files.h"
 #include "platform/fs.h"
+#include "platform/name_folding.h"
 #include "theme/templates.h"
 
 namespace velum {
@@ -27,6 +29,18 @@ std::string globForm(std::string path) {
   return path;
 }
 
+// A path found by the glob matcher in the system's own form, as messages
+// show it.
+std::string nativeForm(std::string path) {
+  const char separator = PathSeparator();
+  if (separator != '/') {
+    for (char& c : path) {
+      if (c == '/') c = separator;
+    }
+  }
+  return path;
+}
+
 }  // namespace
 
 Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std::string& osName,
@@ -38,12 +52,14 @@ Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std
     std::string glob =
         CleanPath(JoinPaths(root, RenderFileTemplate(pattern, osName, variant, manifest.OSNames)));
     // The theme root is a folder, not a pattern: a theme named "[x]" or "*"
-    // must not match other folders of the cache.
-    std::string searched = globForm(glob);
+    // must not match other folders of the cache, and the "?" of a root
+    // written \\?\C:\... is part of its name.
+    Result<std::vector<GlobMatch>> matches = std::vector<GlobMatch>{};
     if (IsInsidePath(glob, root)) {
-      searched = EscapeGlob(globForm(root)) + globForm(glob.substr(root.size()));
+      matches = GlobEntriesUnder(globForm(root), globForm(glob.substr(root.size())), root);
+    } else {
+      matches = GlobEntries(globForm(glob), root);
     }
-    auto matches = Glob(searched, root);
     if (!matches.ok()) {
       return Errorf("while getting all matches of glob %s: %w", glob, matches.error());
     }
@@ -53,7 +69,7 @@ Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std
       }
       return Errorf("file %s not found", glob);
     }
-    for (auto& m : *matches) paths.push_back(std::move(m));
+    for (auto& m : *matches) paths.push_back(nativeForm(std::move(m.path)));
   }
   return paths;
 }
@@ -100,16 +116,59 @@ constexpr size_t kMaxAssetBytes = size_t{1} << 30;
 
 }  // namespace
 
+namespace {
+
+struct PlannedAsset {
+  std::string source;
+  std::string destination;
+};
+
+// Where the system takes names that differ in letter case or trailing dots
+// and spaces for one ("icon.svg" and "Icon.svg", "userChrome.css." and the
+// stylesheet), two of the theme's files would overwrite each other in the
+// profile: refused, naming both, before any is written; so is a name the
+// system can't hold (a device name such as "aux.css", a "?" in it).
+Status checkNamesFit(const Manifest& manifest, const std::vector<PlannedAsset>& planned,
+                     const std::string& profilePath) {
+  std::vector<std::string> names;  // relative to the profile folder
+  std::vector<std::string> shown;  // the theme's name for each
+  for (const auto& [field, name] : {std::pair{&manifest.UserChrome, "userChrome.css"},
+                                    std::pair{&manifest.UserContent, "userContent.css"}}) {
+    if (field->empty()) continue;
+    names.push_back(JoinPaths("chrome", name));
+    shown.push_back(name);
+  }
+  for (const auto& asset : planned) {
+    std::string relative = RelativePath(profilePath, asset.destination).value_or(asset.destination);
+    if (auto problem = WindowsPathProblem(relative)) {
+      return Errorf("asset %s can't be written on this system: %s", asset.source, *problem);
+    }
+    names.push_back(relative);
+    shown.push_back(asset.source);
+  }
+  auto clash = FindFoldedNameClash(names);
+  if (!clash) return {};
+  auto shownFor = [&](const std::string& name) {
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (names[k] == name) return shown[k];
+    }
+    return name;
+  };
+  return Errorf("%s and %s would be written to one file: %s", shownFor(clash->first),
+                shownFor(clash->second), kFoldedNamesReason);
+}
+
+}  // namespace
+
 Status InstallAssets(const Manifest& manifest, const std::string& osName, const Variant& variant,
                      const std::string& profilePath) {
   auto paths = AssetsPaths(manifest, osName, variant, profilePath);
   if (!paths.ok()) return Errorf("while gathering assets: %w", paths.error());
   d("gathered %d asset(s)", paths->size());
 
-  std::unordered_set<std::string> madeFolders;
+  // What goes where, first; then the writing.
+  std::vector<PlannedAsset> planned;
   RealLocations locations{.themeRoot = manifest.DownloadedTo};
-  size_t files = 0;
-  size_t bytes = 0;
   for (const auto& path : *paths) {
     auto kind = StatPath(path);
     if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
@@ -133,9 +192,18 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
       WriteErr(VisibleText(dest.error().text()) + "\n");
       continue;
     }
-    if (++files > kMaxAssetFiles) {
+    if (planned.size() >= kMaxAssetFiles) {
       return Errorf("the theme has more than %d asset files", kMaxAssetFiles);
     }
+    planned.push_back({path, *dest});
+  }
+  if (FileNamesFold()) {
+    if (Status fit = checkNamesFit(manifest, planned, profilePath); !fit.ok()) return fit;
+  }
+
+  std::unordered_set<std::string> madeFolders;
+  size_t bytes = 0;
+  for (const auto& [path, dest] : planned) {
     auto data = ReadRegularFile(path, kMaxAssetBytes - bytes);
     if (!data.ok()) {
       if (data.error().code() == EFBIG) {
@@ -144,17 +212,17 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
       return Errorf("while reading %s: %w", path, data.error());
     }
     bytes += data->size();
-    std::string parent = DirName(*dest);
+    std::string parent = DirName(dest);
     if (!madeFolders.contains(parent)) {
       Status made = MakeDirs(parent, 0755);
       if (!made.ok()) {
-        return Errorf("couldn't create parent directories for %s: %w", *dest, made.error());
+        return Errorf("couldn't create parent directories for %s: %w", dest, made.error());
       }
       madeFolders.insert(parent);
     }
-    Status written = WriteFile(*dest, *data, 0644);
-    if (!written.ok()) return Errorf("while writing to %s: %w", *dest, written.error());
-    d("wrote %s", *dest);
+    Status written = WriteFile(dest, *data, 0644);
+    if (!written.ok()) return Errorf("while writing to %s: %w", dest, written.error());
+    d("wrote %s", dest);
   }
   return {};
 }

@@ -377,6 +377,21 @@ Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern,
   return walker.take();
 }
 
+Result<std::vector<GlobMatch>> GlobEntriesUnder(const std::string& folder,
+                                                const std::string& pattern,
+                                                const std::string& linkRoot) {
+  auto comps = parsePattern(pattern);
+  if (!comps.ok()) return comps.error();
+  std::string realRoot;
+  if (!linkRoot.empty()) {
+    Result<std::string> real = realPath(linkRoot);
+    realRoot = real.ok() ? *real : CleanPath(linkRoot);
+  }
+  Walker walker(std::move(*comps), std::move(realRoot));
+  walker.expand(folder, 0);
+  return walker.take();
+}
+
 Result<std::vector<std::string>> Glob(const std::string& pattern, const std::string& linkRoot) {
   auto matches = GlobEntries(pattern, linkRoot);
   if (!matches.ok()) return matches.error();

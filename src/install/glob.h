@@ -48,6 +48,14 @@ struct GlobMatch {
 Result<std::vector<GlobMatch>> GlobEntries(const std::string& pattern,
                                            const std::string& linkRoot = "");
 
+// GlobEntries of a pattern relative to `folder`, which is taken as it is,
+// never as a pattern (a theme folder named "[x]", or one written
+// \\?\C:\x, whose "?" is part of its name). The paths found begin with
+// `folder` followed by "/".
+Result<std::vector<GlobMatch>> GlobEntriesUnder(const std::string& folder,
+                                                const std::string& pattern,
+                                                const std::string& linkRoot = "");
+
 // The paths of GlobEntries.
 Result<std::vector<std::string>> Glob(const std::string& pattern, const std::string& linkRoot = "");
 

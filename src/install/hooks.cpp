@@ -3,13 +3,13 @@
 #include <map>
 
 #include "firefox/profile_version.h"
+#include "install/hook_command.h"
 #include "install/hook_prompt.h"
 #include "install/hook_shell.h"
 #include "platform/env.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/tty.h"
-#include "theme/mustache_render.h"
 
 namespace velum {
 
@@ -21,7 +21,7 @@ Result<std::string> runHook(const Manifest& manifest, const std::string& command
   }
   const std::string firefoxVersion = version.version.String();
   const std::string profilePath = HookPathText(OSName(), profile.Path);
-  std::string command = RenderMustache(
+  std::string command = RenderHookCommand(
       commandTemplate, {{"profile_path", profilePath}, {"firefox_version", firefoxVersion}});
   // The command as it will run, every control character visible and every
   // line numbered, or said to be longer than shown: the question must not be

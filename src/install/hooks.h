@@ -27,7 +27,8 @@ Result<std::string> RunPreInstallHook(const Manifest& manifest, const FirefoxPro
 Result<std::string> RunPostInstallHook(const Manifest& manifest, const FirefoxProfile& profile,
                                        const HookOutputSink& sink = {});
 
-// Renders the command template with profile_path and firefox_version, asks
+// Renders the command template with profile_path and firefox_version, each
+// quoted for its place in the command (RenderHookCommand), asks
 // the user for consent and runs it through bash -c, with the two values also
 // in the environment as VELUM_PROFILE_PATH and VELUM_FIREFOX_VERSION (safe to
 // quote in the command). The call returns when bash exits, whatever it left

@@ -102,13 +102,24 @@ TEST_F(HooksTest, NewlinesCannotHideTheCommand) {
   EXPECT_TRUE(PathExists(marker));
 }
 
-TEST_F(HooksTest, ValuesAreEscapedInDoubleBracesOnly) {
+// A profile folder whose path holds spaces, quotes, "&" and "$" reaches the
+// command as one word, wherever the tag stands; triple braces insert it as
+// it is.
+TEST_F(HooksTest, ValuesAreQuotedForTheShellInDoubleBracesOnly) {
+  profilePath_ = dir_ / "it's a p&q \"$HOME\".default";
+  WriteTextFile(profilePath_ + "/prefs.js", kPrefs);
+  PtyRun r = runAnswering("y\r", [&] {
+    return run(
+        "printf '[%s]\\n' {{profile_path}} \"{{profile_path}}\" '{{profile_path}}' "
+        "$'{{profile_path}}' \"$(printf %s {{profile_path}})\"");
+  });
+  std::string line = "[" + profilePath_ + "]\n";
+  EXPECT_EQ(r.result, "ok:" + line + line + line + line + line);
+
   profilePath_ = dir_ / "p&q.default";
   WriteTextFile(profilePath_ + "/prefs.js", kPrefs);
-  PtyRun r =
-      runAnswering("y\r", [&] { return run("echo '{{profile_path}}' '{{{profile_path}}}'"); });
-  std::string escaped = dir_ / "p&amp;q.default";
-  EXPECT_EQ(r.result, "ok:" + escaped + " " + profilePath_ + "\n");
+  r = runAnswering("y\r", [&] { return run("echo '{{{profile_path}}}'"); });
+  EXPECT_EQ(r.result, "ok:" + profilePath_ + "\n");
 }
 
 TEST_F(HooksTest, DecliningRunsNothing) {

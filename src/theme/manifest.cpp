@@ -1,6 +1,8 @@
 #include "theme/manifest.h"
 
+#include "base/file_names.h"
 #include "base/text.h"
+#include "platform/name_folding.h"
 #include "state/dirs.h"
 #include "state/settings.h"
 
@@ -24,6 +26,12 @@ std::string Manifest::Name() const {
 }
 
 std::string ThemeCacheDir(const Manifest& manifest) {
+  // Where names fold, "mytheme." would be the folder of "mytheme" and "con"
+  // no folder at all: each name is written so that it stays itself.
+  if (FileNamesFold()) {
+    return CacheDir({WindowsSafeFolderName(manifest.Name()),
+                     WindowsSafeFolderName(manifest.CurrentVariantName)});
+  }
   return CacheDir({manifest.Name(), manifest.CurrentVariantName});
 }
 

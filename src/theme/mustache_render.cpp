@@ -114,11 +114,17 @@ std::string MustacheTemplateError(const std::string& templ) {
 
 std::string RenderMustache(const std::string& templ,
                            const std::map<std::string, std::string>& values) {
+  return RenderMustache(templ, values, escapeHTML);
+}
+
+std::string RenderMustache(const std::string& templ,
+                           const std::map<std::string, std::string>& values,
+                           MustacheEscape escape) {
   if (std::string err = boundsError(templ); !err.empty()) return err;
   try {
     kainjow::mustache::mustache renderer(templ);
     if (!renderer.is_valid()) return renderer.error_message();
-    renderer.set_custom_escape(escapeHTML);
+    renderer.set_custom_escape(escape);
     // An empty value is left out, so that a section on it is skipped and an
     // inverted section shown, as for a missing one.
     kainjow::mustache::data context = kainjow::mustache::data::type::object;

@@ -12,6 +12,11 @@ namespace velum {
 std::string RenderMustache(const std::string& templ,
                            const std::map<std::string, std::string>& values);
 
+// The same with another escaping of the double-brace tags' values.
+using MustacheEscape = std::string (*)(const std::string&);
+std::string RenderMustache(const std::string& templ,
+                           const std::map<std::string, std::string>& values, MustacheEscape escape);
+
 // The most a template may hold, and the deepest its sections may nest: both
 // are checked before the template is parsed, as the parser's work and memory
 // grow with the square of the depth.

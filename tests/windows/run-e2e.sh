@@ -150,6 +150,81 @@ make_theme "$WORK/src/winhook" "echo hook" || die "couldn't make the test theme"
 serve_repository velum-tests/wintiny "$WORK/src/wintiny/.git" || die "couldn't serve wintiny"
 serve_repository velum-tests/winhook "$WORK/src/winhook/.git" || die "couldn't serve winhook"
 
+# --- themes for the cases of names -------------------------------------------
+# make_repo DIR NAME FILE...: a repository whose manifest is named NAME and
+# installs chrome/** (copy from chrome), with each FILE (a path under chrome/,
+# any name Linux allows) holding its own name.
+make_repo() {
+  local dir=$1 name=$2 f
+  shift 2
+  mkdir -p "$dir/chrome"
+  printf '/* %s */\n' "$name" >"$dir/chrome/userChrome.css"
+  for f in "$@"; do
+    mkdir -p "$(dirname "$dir/chrome/$f")"
+    printf '%s\n' "$f" >"$dir/chrome/$f"
+  done
+  printf 'name: %s\ncopy from: chrome\nuserChrome: chrome/userChrome.css\nassets:\n  - chrome/**\n' \
+    "$name" >"$dir/velum.yaml"
+  git -C "$dir" init -q -b main &&
+    git -C "$dir" -c user.name=t -c user.email=t@t add -A &&
+    git -C "$dir" -c user.name=t -c user.email=t@t commit -qm theme
+}
+# serve_theme REPO NAME FILE...: make_repo, published as velum-tests/REPO.
+serve_theme() {
+  local repo=$1
+  shift
+  make_repo "$WORK/src/$repo" "$@" && serve_repository "velum-tests/$repo" "$WORK/src/$repo/.git"
+}
+# A theme with an option (mini.label, tested alone and against a value) in
+# a local folder.
+make_mini() {
+  local dir=$1 mark=$2
+  mkdir -p "$dir"
+  printf '/* %s */\n@media -moz-pref("mini.label") { #nav-bar { color: red } }\n' "$mark" \
+    >"$dir/userChrome.css"
+  printf '@media -moz-pref("mini.label", "big") { #nav-bar { font-size: 2em } }\n' \
+    >>"$dir/userChrome.css"
+  printf 'name: mini\nuserChrome: userChrome.css\n' >"$dir/velum.yaml"
+}
+
+# velum_without_devices ARGS...: velum with the machine's serial and parallel
+# ports hidden: wine opens /dev/ttyS* for the device names COM1 and AUX, and
+# a test must never open a real device. It runs in a mount namespace of its
+# own where each of them is /dev/null, with the prefix's wineserver started
+# (and ended) in there. Returns SKIP_STATUS, with the reason, when there are
+# such devices and no namespace can be made.
+HIDE_DEVICES=$WORK/hide-devices.sh
+cat >"$HIDE_DEVICES" <<'EOF_HIDE'
+#!/usr/bin/env bash
+for d in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/lp* /dev/parport*; do
+  [ -e "$d" ] || continue
+  mount --bind /dev/null "$d" || exit 99
+done
+"$@"
+status=$?
+wineserver -k 2>/dev/null
+exit $status
+EOF_HIDE
+chmod +x "$HIDE_DEVICES"
+velum_without_devices() {
+  local unshare=(unshare -m) d devices=()
+  [ "$(id -u)" -eq 0 ] || unshare=(unshare -rm)
+  for d in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/lp* /dev/parport*; do
+    [ -e "$d" ] && devices+=("$d")
+  done
+  if ! "${unshare[@]}" true 2>/dev/null; then
+    [ ${#devices[@]} -eq 0 ] || {
+      skip_rest "no mount namespace to hide ${devices[*]} in (${unshare[*]} failed)"
+      return $SKIP_STATUS
+    }
+    unshare=()
+  fi
+  USER=$CURRENT_USER WINEPREFIX=$CURRENT_PREFIX wineserver -k 2>/dev/null
+  USER=$CURRENT_USER WINEPREFIX=$CURRENT_PREFIX VELUM_GIT=none WINEPATH= \
+    "${unshare[@]}" "$HIDE_DEVICES" timeout "$CASE_TIMEOUT" wine "$VELUM_EXE" "$@" \
+    </dev/null >>"$LOG" 2>&1
+}
+
 # --- wine prefixes and fake profiles ------------------------------------------
 # new_prefix DIR USER: a wine prefix whose Windows user is USER (wine names the
 # user folder after $USER when it makes the prefix); prints the Linux path of
@@ -377,6 +452,148 @@ case_non_ascii_user() {
   restored_tree "$WORK/zoe-before" "$profiles"
 }
 
+# Arguments outside ASCII reach velum as typed: local folders named
+# C:\thèmes\mini and C:\темы\mini, a profile named zo3abcde.Zoë, an option
+# value café; also the long-path and device forms of a folder.
+case_non_ascii_arguments() {
+  lay_out_profiles "$APPDATA_DIR" "$P1" "zo3abcde.Zoë"
+  local zoe="$PROFILES/zo3abcde.Zoë"
+  make_mini "$PREFIX/drive_c/thèmes/mini" "thèmes" && make_mini "$PREFIX/drive_c/темы/mini" "темы" ||
+    return 1
+  local ok=0
+  velum use 'C:\thèmes\mini' --profiles=zo3abcde.Zoë --skip-manifest-source || ok=1
+  cmp "$zoe/chrome/userChrome.css" "$PREFIX/drive_c/thèmes/mini/userChrome.css" || ok=1
+  velum set mini.label=café --profiles=zo3abcde.Zoë || ok=1
+  grep -F '"mini.label", "café"' "$zoe/user.js" || ok=1
+  grep -F '"mini.label", "café"' "$zoe/prefs.js" || ok=1
+  velum use 'C:\темы\mini' --profiles=zo3abcde.Zoë --skip-manifest-source || ok=1
+  cmp "$zoe/chrome/userChrome.css" "$PREFIX/drive_c/темы/mini/userChrome.css" || ok=1
+  grep -F 'темы' "$APPDATA_DIR/Roaming/velum/currently.yaml" || ok=1
+  local form
+  for form in '\\?\C:\thèmes\mini' '\\.\C:\thèmes\mini'; do
+    printf 'changed\n' >"$zoe/chrome/userChrome.css"
+    velum use "$form" --profiles=zo3abcde.Zoë --skip-manifest-source || ok=1
+    cmp "$zoe/chrome/userChrome.css" "$PREFIX/drive_c/thèmes/mini/userChrome.css" || ok=1
+  done
+  has '????' && ok=1
+  has 'rror' && ok=1
+  velum restore -a
+  rm -rf "$PREFIX/drive_c/thèmes" "$PREFIX/drive_c/темы"
+  return $ok
+}
+
+# A profile named in another letter case is that profile: recorded under the
+# folder's own name, shown by status, reapplied, and gone from the record
+# after restore.
+case_profile_letter_case() {
+  lay_out_profiles "$APPDATA_DIR" "$P1" "$P2"
+  local record="$APPDATA_DIR/Roaming/velum/currently.yaml" ok=0
+  velum use velum-tests/wintiny --profiles=EFGH5678.WORK --skip-manifest-source || return 1
+  installed_in "$PROFILES/$P2" || ok=1
+  grep -F "$P2" "$record" || ok=1
+  grep -F 'EFGH5678' "$record" && ok=1
+  velum status -a
+  has 'not in the profiles folder' && ok=1
+  printf 'changed\n' >"$PROFILES/$P2/chrome/userChrome.css"
+  velum reapply || ok=1
+  installed_in "$PROFILES/$P2" || ok=1
+  velum restore -a || ok=1
+  grep -F "$P2" "$record" && ok=1
+  [ -f "$PROFILES/$P2/chrome/userChrome.css" ] && ok=1
+  cat "$record" >>"$LOG"
+  return $ok
+}
+
+# Names that Windows takes for one file: refused with both names before
+# anything is written, from an archive and from a local folder. The pairs
+# live in themes of their own.
+FOLD_THEMES="winfold-case:A.svg:a.svg winfold-dot:b.svg:b.svg. winfold-space:c.svg:c.svg_ winfold-css:userChrome.css.:x.svg winfold-dir:Icons/x.svg:icons/y.svg"
+prepare_fold_themes() {
+  local entry name first second
+  for entry in $FOLD_THEMES; do
+    IFS=: read -r name first second <<<"$entry"
+    serve_theme "$name" "$name" "$first" "${second//_/ }" || return 1
+  done
+}
+
+case_folded_names() {
+  lay_out_profiles "$APPDATA_DIR" "$P1"
+  cp -a "$PROFILES" "$WORK/fold-before"
+  local entry name first second ok=0
+  for entry in $FOLD_THEMES; do
+    IFS=: read -r name first second <<<"$entry"
+    second=${second//_/ }
+    # The stylesheet's own name; the archive lists the folders first.
+    [ "$name" = winfold-css ] && second=userChrome.css
+    [ "$name" = winfold-dir ] && first=Icons/ second=icons/
+    : >"$WORK/fold.log"
+    LOG=$WORK/fold.log velum use "velum-tests/$name" -a --skip-manifest-source
+    local status=$?
+    cat "$WORK/fold.log" >>"$LOG"
+    if [ $status -eq 0 ] || ! grep -qF "$first" "$WORK/fold.log" ||
+      ! grep -qF "$second" "$WORK/fold.log" || ! grep -qF "letter case" "$WORK/fold.log"; then
+      echo "--- $name: not refused with both names (status $status)"
+      ok=1
+    fi
+  done
+  same_tree "$WORK/fold-before" "$PROFILES" || ok=1
+  # A local folder holding both (wine shows Linux's names as they are).
+  make_repo "$PREFIX/drive_c/fold/local" localfold A.svg a.svg || return 1
+  : >"$WORK/fold.log"
+  LOG=$WORK/fold.log velum use 'C:\fold\local' -a --skip-manifest-source
+  local status=$?
+  cat "$WORK/fold.log" >>"$LOG"
+  if [ $status -eq 0 ] || ! grep -qF "A.svg" "$WORK/fold.log" || ! grep -qF "a.svg" "$WORK/fold.log"; then
+    echo "--- local folder: not refused with both names (status $status)"
+    ok=1
+  fi
+  same_tree "$WORK/fold-before" "$PROFILES" || ok=1
+  rm -rf "$PREFIX/drive_c/fold"
+  return $ok
+}
+
+# Device names and characters Windows refuses: a clear error naming the
+# entry and why; nothing written, no device opened.
+DEVICE_THEMES="windev-aux:aux.svg:device windev-com:icons/COM1.png:device windev-nul:nul:device windev-query:q?.svg:character"
+prepare_device_themes() {
+  local entry name file why
+  for entry in $DEVICE_THEMES; do
+    IFS=: read -r name file why <<<"$entry"
+    serve_theme "$name" "$name" "$file" || return 1
+  done
+}
+
+case_refused_names() {
+  lay_out_profiles "$APPDATA_DIR" "$P1"
+  cp -a "$PROFILES" "$WORK/device-before"
+  local entry name file why ok=0 status
+  for entry in $DEVICE_THEMES; do
+    IFS=: read -r name file why <<<"$entry"
+    : >"$WORK/device.log"
+    LOG=$WORK/device.log velum_without_devices use "velum-tests/$name" -a --skip-manifest-source
+    status=$?
+    [ $status -eq $SKIP_STATUS ] && return $SKIP_STATUS
+    cat "$WORK/device.log" >>"$LOG"
+    if [ $status -eq 0 ] || ! grep -qF "$file" "$WORK/device.log" || ! grep -qF "$why" "$WORK/device.log"; then
+      echo "--- $name: not refused naming $file and why (status $status)"
+      ok=1
+    fi
+  done
+  same_tree "$WORK/device-before" "$PROFILES" || ok=1
+  return $ok
+}
+
+# A theme named "mytheme." has a cache folder of its own, not the one of
+# "mytheme" (Windows drops the trailing dot).
+case_cache_names() {
+  velum get velum-tests/cache-plain || return 1
+  velum get velum-tests/cache-dot || return 1
+  ! has 'rror' &&
+    [ -f "$APPDATA_DIR/Local/velum/cache/mytheme/_/velum.yaml" ] &&
+    grep -q '^name: mytheme$' "$APPDATA_DIR/Local/velum/cache/mytheme/_/velum.yaml" &&
+    [ -n "$(find "$APPDATA_DIR/Local/velum/cache" -mindepth 1 -maxdepth 1 -name 'mytheme?*')" ]
+}
+
 # The gallery's SimpleFox: byte for byte what the Linux build installs.
 GALLERY_READY=0
 prepare_gallery() {
@@ -432,6 +649,19 @@ run_case failed-install-untouched case_failed_install
 run_case git-for-windows case_git_for_windows
 run_case try-firefox-from-registry case_try
 run_case non-ascii-user case_non_ascii_user
+run_case non-ascii-arguments case_non_ascii_arguments
+run_case profile-letter-case case_profile_letter_case
+if prepare_fold_themes >"$WORK/fold-themes.log" 2>&1 &&
+  prepare_device_themes >>"$WORK/fold-themes.log" 2>&1 &&
+  serve_theme cache-plain mytheme >>"$WORK/fold-themes.log" 2>&1 &&
+  serve_theme cache-dot mytheme. >>"$WORK/fold-themes.log" 2>&1; then
+  run_case folded-names case_folded_names
+  run_case refused-names case_refused_names
+  run_case cache-names case_cache_names
+else
+  echo "FAIL  folded-names, refused-names, cache-names: couldn't serve their themes (see $WORK/fold-themes.log)"
+  FAILED=$((FAILED + 3))
+fi
 if [ ! -d "$GALLERY" ]; then
   echo "skip  simplefox, simplefox-restore: no gallery at $GALLERY"
   SKIPPED=$((SKIPPED + 2))
