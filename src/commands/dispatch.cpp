@@ -9,20 +9,25 @@
 #include "commands/list.h"
 #include "commands/reapply.h"
 #include "commands/restore.h"
-#include "commands/status.h"
 #include "commands/set.h"
 #include "commands/show_options.h"
+#include "commands/status.h"
 #include "commands/try.h"
 #include "commands/use.h"
 #include "commands/version.h"
+#include "console/error_report.h"
 #include "console/printers.h"
 #include "install/sweep.h"
+#include "platform/tty.h"
 #include "state/dirs.h"
 #include "state/locks.h"
 
 namespace velum {
 
 namespace {
+
+// The fewest columns a message is wrapped to, however deep its bullet.
+constexpr size_t kNarrowestText = 30;
 
 // Runs a command that reads the cache while holding the cache lock shared,
 // so that clearing the cache waits for it.
@@ -63,15 +68,31 @@ Status dispatchCommand(const Options& options) {
   return {};
 }
 
-void printErrorReport(const Error& error) {
+void printErrorReport(const Error& error, size_t columns) {
   WriteOut("\n");
   showError("Woops! An error occured:");
   WriteOut("\n");
-  auto parts = Split(error.text(), ": ");
-  for (size_t i = 0; i < parts.size(); ++i) {
+  auto messages = ErrorChainMessages(error);
+  for (size_t i = 0; i < messages.size(); ++i) {
+    // The bullet, its indentation and a space come before the text; its
+    // continuation lines start under the text's first letter.
+    const std::string hang(2 * i + 2, ' ');
+    size_t width = columns > hang.size() + kNarrowestText ? columns - hang.size() : kNarrowestText;
     // Errors quote theme values, file names and programs' output.
-    lic(kBullet, static_cast<int>(i), "%s", VisibleText(parts[i]));
+    auto lines = WrapMessage(VisibleText(messages[i]), width);
+    lic(kBullet, static_cast<int>(i), "%s", lines[0]);
+    for (size_t n = 1; n < lines.size(); ++n) {
+      if (DebugEnabled()) {
+        lic(kBullet, static_cast<int>(i), "%s", lines[n]);
+      } else {
+        WriteOut(TrimSpace(lines[n]).empty() ? "\n" : hang + lines[n] + "\n");
+      }
+    }
   }
+}
+
+void printErrorReport(const Error& error) {
+  printErrorReport(error, static_cast<size_t>(TerminalColumns()));
 }
 
 }  // namespace velum

@@ -1,6 +1,8 @@
 // Runs the one command that the parsed command line names.
 #pragma once
 
+#include <cstddef>
+
 #include "base/error.h"
 #include "cli/options.h"
 
@@ -10,7 +12,10 @@ namespace velum {
 Status dispatchCommand(const Options& options);
 
 // Prints a command's error as a red heading and a staircase of bullets, one
-// per ": "-separated part of its text.
+// per error of its chain (outermost first), each message wrapped by words to
+// the terminal's width with its continuation lines under its text.
 void printErrorReport(const Error& error);
+// The same laid out for a terminal `columns` wide.
+void printErrorReport(const Error& error, size_t columns);
 
 }  // namespace velum
