@@ -37,13 +37,12 @@ TEST(ErrorReport, MessagesWrapUnderTheirBullets) {
                    Error("WhiteSur has no ready stylesheet in its repository: its install.sh "
                          "assembles the theme in the\nprofile, merging the shared files."));
   EXPECT_EQ(report(e, 40),
-            kHeading + "\x1b[34m•" + R + " theme \"whitesur\" can't be installed\n" +  //
-                "  as a stylesheet theme\n" +                                          //
-                "  \x1b[36m•" + R + " WhiteSur has no ready stylesheet in\n" +         //
-                "    its repository: its install.sh\n" +                               //
-                "    assembles the theme in the\n" +                                   //
-                "    profile, merging the shared\n" +                                  //
-                "    files.\n");
+            kHeading + "\x1b[34m•" + R + " theme \"whitesur\" can't be installed as\n" +  //
+                "  a stylesheet theme\n" +                                                //
+                "  \x1b[36m•" + R + " WhiteSur has no ready stylesheet in\n" +            //
+                "    its repository: its install.sh\n" +                                  //
+                "    assembles the theme in the profile,\n" +                             //
+                "    merging the shared files.\n");
 }
 
 TEST(ErrorReport, EdgeCases) {

@@ -26,27 +26,36 @@ std::vector<std::string> ErrorChainMessages(const Error& error) {
 
 namespace {
 
-// A line that keeps the line break before it.
+// A line that keeps the line break before it: an empty or indented line, a
+// list item, or a program's labelled line ("fatal: ...").
 bool startsOwnLine(const std::string& line) {
   static const RE2 mark(R"((?:[-*]|•|\d+[.)]) .*)");
+  static const RE2 label(R"([A-Za-z][A-Za-z-]*: .*)");
   if (line.empty()) return true;
   if (line[0] == ' ' || line[0] == '\t') return true;
-  return RE2::FullMatch(line, mark);
+  return RE2::FullMatch(line, mark) || RE2::FullMatch(line, label);
 }
 
-// The text's paragraphs and list items: the pieces that begin a new line.
+// A line after which the next one starts anew: one that ends a sentence or
+// introduces what follows.
+bool endsOwnLine(const std::string& line) {
+  std::string end = TrimSpace(line);
+  return end.empty() || std::string_view(".!?:").find(end.back()) != std::string_view::npos;
+}
+
+// The text's paragraphs, list items and lines of program output: the pieces
+// that begin a new line. Other line breaks (prose broken by its writer) join
+// lines with a space.
 std::vector<std::string> blocksOf(const std::string& text) {
   std::vector<std::string> blocks;
-  bool joinable = false;  // the last block takes the next line as a continuation
   for (const std::string& raw : Split(text, "\n")) {
     std::string line = raw;
     while (!line.empty() && line.back() == '\r') line.pop_back();
-    if (joinable && !startsOwnLine(line)) {
+    if (!blocks.empty() && !endsOwnLine(blocks.back()) && !startsOwnLine(line)) {
       blocks.back() += " " + line;
       continue;
     }
     blocks.push_back(line);
-    joinable = !TrimSpace(line).empty();
   }
   return blocks;
 }

@@ -16,11 +16,12 @@ namespace velum {
 // inside a message never split it.
 std::vector<std::string> ErrorChainMessages(const Error& error);
 
-// The lines of a message laid out in `width` columns: a line break followed
-// by a line that begins with white space or a list mark ("- ", "* ", "• ",
-// "1. "), and an empty line, are kept; other line breaks join lines like a
-// space. Lines break between words; a word longer than a line stands alone.
-// Always at least one line.
+// The lines of a message laid out in `width` columns. A line break is kept
+// after a line that ends with ".", "!", "?" or ":" and before an empty line,
+// a line that begins with white space, a list mark ("- ", "* ", "• ", "1. ")
+// or a label ("fatal: "); other line breaks (prose broken by its writer)
+// join lines like a space. Lines break between words; a word longer than a
+// line stands alone. Always at least one line.
 std::vector<std::string> WrapMessage(const std::string& text, size_t width);
 
 }  // namespace velum

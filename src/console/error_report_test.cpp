@@ -42,6 +42,12 @@ TEST(WrapMessage, WordsLineBreaksAndLists) {
        80,
        {"the theme in the profile, merging"}},
       {"an empty line stays", "a\n\nb", 80, {"a", "", "b"}},
+      {"a program's lines keep their breaks",
+       "exit status 128: Cloning into 'x'...\nfatal: remote error: no such repository\nhint: "
+       "check the name",
+       80,
+       {"exit status 128: Cloning into 'x'...", "fatal: remote error: no such repository",
+        "hint: check the name"}},
       {"list items keep their lines and hang under their text",
        "Left to do:\n- move the new-tab button\n* and pick a theme",
        14,

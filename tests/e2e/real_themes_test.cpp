@@ -194,7 +194,7 @@ TEST_F(RealThemesTest, ImportPackSaysWhatItsReadmeAsks) {
   auto r = RunVelum({"use", git.Url("o/pack"), "-p", profile("aaaaaaaa.a")}, run());
   EXPECT_EQ(r.status, 1) << r.out;
   std::string out = StripAnsi(r.out);
-  EXPECT_THAT(out, HasSubstr("\n      @import \"pack/pack.css\";\n"));
+  EXPECT_THAT(out, HasSubstr("\n        @import \"pack/pack.css\";\n"));
   EXPECT_THAT(out, HasSubstr("If you are the theme's author"));
   EXPECT_THAT(out, ::testing::Not(HasSubstr("write a velum.yaml")));
   const std::string heading = "Woops! An error occured:\n\n";

@@ -37,6 +37,18 @@ variants:
 
 // A home folder, a profiles folder with profiles, and a git server holding
 // the theme owner/dusk.
+// The text with every run of white space made one space: a wrapped message
+// read as one line.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\n' || c == '\r';
+    if (space && (out.empty() || out.back() == ' ')) continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
 class UseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -289,8 +301,10 @@ TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
   auto r = RunVelum({"use", "owner/mid", "--profiles", a + "," + b + "," + c}, run());
   EXPECT_EQ(r.status, 1);
   std::string out = StripAnsi(r.out);
-  EXPECT_NE(out.find("Woops! An error occured:\n\n• mkdir " + b +
-                     "/chrome\n  • no such file or directory\n"),
+  // One message of the system's, its colon and all (wrapped to the width).
+  EXPECT_NE(out.find("Woops! An error occured:\n\n• mkdir " + b + "/chrome:"), std::string::npos)
+      << out;
+  EXPECT_NE(oneLine(out).find("• mkdir " + b + "/chrome: no such file or directory"),
             std::string::npos)
       << out;
   // Every profile is checked before the first one changes: none did.
@@ -307,7 +321,8 @@ TEST_F(UseTest, PreInstallHookThatMakesTheChromeFolder) {
   auto r = RunVelumInTerminal({"use", "owner/pre", "--profiles", p, "--skip-manifest-source"},
                               run(), {{"Run this command?", "y\r"}});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(StripAnsi(r.output).find("• mkdir " + p + "/chrome\r\n  • file exists"),
+  EXPECT_NE(StripAnsi(r.output).find("• mkdir " + p + "/chrome:"), std::string::npos) << r.output;
+  EXPECT_NE(oneLine(StripAnsi(r.output)).find("• mkdir " + p + "/chrome: file exists"),
             std::string::npos)
       << r.output;
 }
@@ -354,9 +369,8 @@ TEST_F(UseTest, NoProfileToChooseFromIsAnError) {
   std::filesystem::create_directories(profiles / "work");
   WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: owner/dusk\n");
   const std::vector<std::string> dir = {"--profiles-dir", profiles.path()};
-  for (std::vector<std::string> args : {std::vector<std::string>{"use", "owner/dusk"},
-                                        {"use", "owner/dusk", "-a"},
-                                        {"reapply"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"use", "owner/dusk"}, {"use", "owner/dusk", "-a"}, {"reapply"}}) {
     args.insert(args.end(), dir.begin(), dir.end());
     args.push_back("--skip-manifest-source");
     auto r = RunVelum(args, run());
