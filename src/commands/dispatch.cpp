@@ -1,6 +1,8 @@
 #include "commands/dispatch.h"
 
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "base/text.h"
 #include "base/visible.h"
@@ -18,6 +20,7 @@
 #include "console/error_report.h"
 #include "console/printers.h"
 #include "install/sweep.h"
+#include "platform/env.h"
 #include "platform/tty.h"
 #include "state/dirs.h"
 #include "state/locks.h"
@@ -91,8 +94,24 @@ void printErrorReport(const Error& error, size_t columns) {
   }
 }
 
+namespace {
+
+// The terminal's width; for output that goes elsewhere, COLUMNS when it
+// holds a number, else no limit (a log keeps each message on its lines).
+size_t reportColumns() {
+  if (StdoutIsTerminal()) return static_cast<size_t>(TerminalColumns());
+  const std::string columns = GetEnvText("COLUMNS");
+  if (!columns.empty() && columns.size() < 6 &&
+      columns.find_first_not_of("0123456789") == std::string::npos && std::stoul(columns) > 0) {
+    return std::stoul(columns);
+  }
+  return std::numeric_limits<size_t>::max();
+}
+
+}  // namespace
+
 void printErrorReport(const Error& error) {
-  printErrorReport(error, static_cast<size_t>(TerminalColumns()));
+  printErrorReport(error, reportColumns());
 }
 
 }  // namespace velum

@@ -13,7 +13,8 @@ Status dispatchCommand(const Options& options);
 
 // Prints a command's error as a red heading and a staircase of bullets, one
 // per error of its chain (outermost first), each message wrapped by words to
-// the terminal's width with its continuation lines under its text.
+// the terminal's width (COLUMNS, or no limit, when the output is no
+// terminal) with its continuation lines under its text.
 void printErrorReport(const Error& error);
 // The same laid out for a terminal `columns` wide.
 void printErrorReport(const Error& error, size_t columns);

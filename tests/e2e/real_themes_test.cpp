@@ -191,7 +191,9 @@ TEST_F(RealThemesTest, ImportPackSaysWhatItsReadmeAsks) {
                          "# Pack\n\nClone it into your profile's chrome folder and add this line "
                          "to userChrome.css:\n\n    @import \"pack/pack.css\";\n"},
                         {"pack.css", "/* pack */\n"}});
-  auto r = RunVelum({"use", git.Url("o/pack"), "-p", profile("aaaaaaaa.a")}, run());
+  RunOptions options = run();
+  options.env["COLUMNS"] = "80";  // the width when the output is no terminal
+  auto r = RunVelum({"use", git.Url("o/pack"), "-p", profile("aaaaaaaa.a")}, options);
   EXPECT_EQ(r.status, 1) << r.out;
   std::string out = StripAnsi(r.out);
   EXPECT_THAT(out, HasSubstr("\n        @import \"pack/pack.css\";\n"));
