@@ -1,6 +1,8 @@
 // Runs the one command that the parsed command line names.
 #pragma once
 
+#include <cstddef>
+
 #include "base/error.h"
 #include "cli/options.h"
 
@@ -15,7 +17,11 @@ Status dispatchCommand(const Options& options);
 inline constexpr int kNothingDone = -32001;
 
 // Prints a command's error as a red heading and a staircase of bullets, one
-// per ": "-separated part of its text.
+// per error of its chain (outermost first), each message wrapped by words to
+// the terminal's width (COLUMNS, or no limit, when the output is no
+// terminal) with its continuation lines under its text.
 void printErrorReport(const Error& error);
+// The same laid out for a terminal `columns` wide.
+void printErrorReport(const Error& error, size_t columns);
 
 }  // namespace velum

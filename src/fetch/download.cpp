@@ -67,8 +67,8 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   }
   if (!manifest) {
     if (auto known = UnsupportedThemeAt(address)) {
-      return Errorf("theme %q can't be installed as a stylesheet theme: %s", known->Name(),
-                    TrimSpace(known->Unsupported));
+      return Errorf("theme %q can't be installed as a stylesheet theme: %w", known->Name(),
+                    Error(TrimSpace(known->Unsupported)));
     }
   }
   if (manifest) {
@@ -138,8 +138,8 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
     auto entry = catalog->Lookup(address);
     if (!entry.ok()) return entry.error();
     if (!entry->Unsupported.empty()) {
-      return Errorf("theme %q can't be installed as a stylesheet theme: %s", address,
-                    TrimSpace(entry->Unsupported));
+      return Errorf("theme %q can't be installed as a stylesheet theme: %w", address,
+                    Error(TrimSpace(entry->Unsupported)));
     }
     result = Download(entry->DownloadAt, kKindGit, *entry);
     if (!result.ok()) return Errorf("from catalog: %w", result.error());

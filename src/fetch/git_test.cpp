@@ -36,7 +36,7 @@ TEST_F(DownloadRepositoryTest, Failures) {
   struct {
     std::string repo, error;
   } cases[] = {
-      {"o/bare", server.Url("o/bare") + " holds no userChrome.css: write a velum.yaml"},
+      {"o/bare", server.Url("o/bare") + " holds no userChrome.css, so velum can't tell"},
       {"o/broken", "could not load manifest: while parsing manifest " + temp("2") + "/velum.yaml"},
       {"o/nameless", "manifest has no name"},
       {"o/badbranch", "while switching to branch \"nope\": exit status "},

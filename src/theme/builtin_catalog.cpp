@@ -32,24 +32,12 @@ Result<ThemeStore> LoadFullCatalog(const std::string& folder) {
 
 namespace velum {
 
-namespace {
-
-std::string comparableAddress(std::string address) {
-  for (char& c : address) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  while (address.ends_with("/")) address.pop_back();
-  if (address.ends_with(".git")) address.resize(address.size() - 4);
-  return address;
-}
-
-}  // namespace
-
 std::optional<Manifest> UnsupportedThemeAt(const std::string& address) {
-  const std::string wanted = comparableAddress(address);
   for (const auto& entry : BuiltInCatalogEntries()) {
     if (entry.text.find("unsupported:") == std::string_view::npos) continue;
     ManifestLoad load = LoadManifestText(std::string(entry.text), std::string(entry.name));
     if (load.error || load.manifest.Unsupported.empty()) continue;
-    if (comparableAddress(load.manifest.DownloadAt) == wanted) return load.manifest;
+    if (SameThemeAddress(load.manifest.DownloadAt, address)) return load.manifest;
   }
   return std::nullopt;
 }

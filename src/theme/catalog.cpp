@@ -2,6 +2,8 @@
 
 #include <re2/re2.h>
 
+#include <cctype>
+
 #include "base/paths.h"
 #include "base/text.h"
 #include "platform/fs.h"
@@ -86,6 +88,31 @@ Result<Manifest> ThemeStore::Lookup(const std::string& name) const {
     return Errorf("theme %q not found. did you mean %s?", name, suggested);
   }
   return Errorf("theme %q not found", name);
+}
+
+namespace {
+
+std::string comparableAddress(std::string address) {
+  for (char& c : address) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  while (address.ends_with("/")) address.pop_back();
+  if (address.ends_with(".git")) address.resize(address.size() - 4);
+  return address;
+}
+
+}  // namespace
+
+bool SameThemeAddress(const std::string& a, const std::string& b) {
+  return !a.empty() && comparableAddress(a) == comparableAddress(b);
+}
+
+std::optional<std::pair<std::string, Manifest>> ThemeStore::AtAddress(
+    const std::string& address, const std::string& branch) const {
+  for (const auto& [key, manifest] : entries) {
+    if (manifest.Branch == branch && SameThemeAddress(manifest.DownloadAt, address)) {
+      return std::make_pair(key, manifest);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace velum

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "theme/manifest.h"
@@ -19,7 +21,17 @@ struct ThemeStore {
   // The entry whose normalised name equals the normalised query, or
   // "theme %q not found" (with a suggestion when one is close enough).
   Result<Manifest> Lookup(const std::string& name) const;
+
+  // The entry downloaded from `address` (as SameThemeAddress compares) on
+  // `branch` ("" for the repository's default branch), with its key; the
+  // first in key order when several are.
+  std::optional<std::pair<std::string, Manifest>> AtAddress(const std::string& address,
+                                                            const std::string& branch) const;
 };
+
+// True when two addresses name the same repository: compared without case,
+// a trailing "/" or ".git".
+bool SameThemeAddress(const std::string& a, const std::string& b);
 
 Result<ThemeStore> LoadThemeCatalog(const std::string& folder);
 

@@ -199,5 +199,29 @@ TEST_F(CatalogTest, VersionWarningOnceForTheCatalog) {
   ResetManifestVersionWarningForTesting();
 }
 
+// An address finds the entry that downloads from it (spelt with or without
+// ".git", a final "/" or capitals), on the same branch only.
+TEST_F(CatalogTest, EntryAtAnAddress) {
+  write({{"elementary.yaml", "download: https://github.com/Zonnev/elementaryos-firefox-theme\n"},
+         {"lepton-photon.yaml", "download: https://github.com/b/Fx\nbranch: photon\n"},
+         {"lepton.yaml", "download: https://github.com/b/Fx\n"}});
+  ThemeStore store = load();
+  const struct {
+    std::string address, branch, key;
+  } cases[] = {
+      {"https://github.com/Zonnev/elementaryos-firefox-theme", "", "elementary"},
+      {"https://github.com/zonnev/ElementaryOS-Firefox-Theme.git/", "", "elementary"},
+      {"https://github.com/b/Fx", "", "lepton"},
+      {"https://github.com/b/Fx", "photon", "lepton-photon"},
+      {"https://github.com/b/Fx", "proton", ""},
+      {"https://github.com/b/Fx2", "", ""},
+      {"https://github.com/Zonnev", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto found = store.AtAddress(c.address, c.branch);
+    EXPECT_EQ(found ? found->first : "", c.key) << c.address << " " << c.branch;
+  }
+}
+
 }  // namespace
 }  // namespace velum

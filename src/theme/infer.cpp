@@ -206,6 +206,29 @@ std::vector<std::string> mirrorPatterns(const std::string& root, const std::stri
   return m.patterns;
 }
 
+std::string parentOf(const std::string& folder) {
+  size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+bool namedChrome(const std::string& folder) {
+  return BaseName(folder) == "chrome";
+}
+
+// The folder named "chrome" that wins a tie: the only one so named, and the
+// other tied folders its siblings. Folders named "chrome" below different
+// parents are the chrome folders of different themes.
+std::vector<ChromeFolder>::iterator chromeAmongSiblings(std::vector<ChromeFolder>& tied) {
+  auto named = std::find_if(tied.begin(), tied.end(),
+                            [](const ChromeFolder& c) { return namedChrome(c.folder); });
+  if (named == tied.end()) return named;
+  const std::string parent = parentOf(named->folder);
+  for (const ChromeFolder& c : tied) {
+    if (&c != &*named && (namedChrome(c.folder) || parentOf(c.folder) != parent)) return tied.end();
+  }
+  return named;
+}
+
 // A YAML double-quoted scalar.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -218,6 +241,54 @@ std::string quoted(const std::string& text) {
     out += c;
   }
   return out + "\"";
+}
+
+constexpr size_t kMaxReadmeBytes = 1 << 20;
+constexpr size_t kMostImportLines = 3;
+
+constexpr char kAuthorHint[] =
+    "If you are the theme's author: a velum.yaml that names its files lets velum install it "
+    "(velum init writes one to start from).";
+
+// The @import rules that the root's README shows, each once, in their order.
+std::vector<std::string> readmeImports(const std::string& root) {
+  std::vector<std::string> rules;
+  auto names = ListDir(root);
+  if (!names.ok()) return rules;
+  static const RE2 rule(R"re((@import\s+(?:url\(|["'])[^;`\n]*;))re");
+  for (const std::string& name : *names) {
+    if (!ToLowerSimple(name).starts_with("readme")) continue;
+    auto text = ReadRegularFile(JoinPaths(root, name), kMaxReadmeBytes);
+    if (!text.ok()) continue;
+    re2::StringPiece input(*text);
+    std::string found;
+    while (RE2::FindAndConsume(&input, rule, &found)) {
+      found = TrimSpace(found);
+      if (std::find(rules.begin(), rules.end(), found) == rules.end()) rules.push_back(found);
+    }
+    break;
+  }
+  return rules;
+}
+
+// A theme without a userChrome.css of its own. One whose README shows the
+// @import line to write is a pack meant to be imported from the user's own
+// stylesheet: that is what it expects, said as its README says it.
+Error noUserChrome(const std::string& root, const std::string& display) {
+  std::vector<std::string> imports = readmeImports(root);
+  if (!imports.empty() && imports.size() <= kMostImportLines) {
+    std::string lines;
+    for (const auto& line : imports) lines += "\n    " + line;
+    return Error(
+        Sprintf("%s holds no userChrome.css of its own: it is meant to be imported from yours. Its "
+                "README asks for %s in the profile's chrome/userChrome.css, with the theme's files "
+                "where %s:%s\n\n%s",
+                display, imports.size() == 1 ? "this line" : "these lines",
+                imports.size() == 1 ? "the line points" : "the lines point", lines, kAuthorHint));
+  }
+  return Error(
+      Sprintf("%s holds no userChrome.css, so velum can't tell which files make the theme.\n\n%s",
+              display, kAuthorHint));
 }
 
 }  // namespace
@@ -234,12 +305,7 @@ std::string NameFromAddress(const std::string& address) {
 Result<ThemeLayout> InferLayout(const std::string& root, const std::string& display) {
   Walk walk{.root = root, .submodules = submodulePaths(root)};
   walkFolder(walk, "");
-  if (walk.candidates.empty()) {
-    return Errorf(
-        "%s holds no userChrome.css: write a velum.yaml that names the theme's files (velum init "
-        "writes a skeleton)",
-        display);
-  }
+  if (walk.candidates.empty()) return noUserChrome(root, display);
   size_t shallowest = kMaxDepth + 1;
   for (const auto& c : walk.candidates) shallowest = std::min(shallowest, depthOf(c.folder));
   std::vector<ChromeFolder> tied;
@@ -252,15 +318,13 @@ Result<ThemeLayout> InferLayout(const std::string& root, const std::string& disp
   ThemeLayout layout;
   if (tied.size() == 1) {
     layout.chrome = std::move(tied[0]);
+  } else if (auto named = chromeAmongSiblings(tied); named != tied.end()) {
+    layout.chrome = std::move(*named);
   } else {
-    auto named = std::find_if(tied.begin(), tied.end(),
-                              [](const ChromeFolder& c) { return BaseName(c.folder) == "chrome"; });
-    if (named != tied.end()) {
-      layout.chrome = std::move(*named);
-    } else {
-      for (auto& c : tied) c.rootFiles = rootImports(root, c);
-      layout.variants = std::move(tied);
-    }
+    // Several themes side by side (a collection, or one theme's styles):
+    // each is a variant, and none is chosen here.
+    for (auto& c : tied) c.rootFiles = rootImports(root, c);
+    layout.variants = std::move(tied);
   }
 
   std::sort(walk.userJS.begin(), walk.userJS.end(), [](const std::string& a, const std::string& b) {
@@ -295,9 +359,11 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
     if (!patterns.empty()) text += "assets:\n" + assetList(patterns, "");
     return text;
   }
-  // Variants: each folder's stylesheets become the profile's, its files are
-  // copied below the chrome folder under its own path, and the root files
-  // its stylesheets import land next to them.
+  // Variants: each folder's stylesheets become the profile's. A folder that
+  // needs nothing from outside is the profile's chrome folder, like a single
+  // chrome root; otherwise its files are copied below the chrome folder under
+  // its own path, and the root files its stylesheets import land next to
+  // them.
   if (!layout.userJS.empty()) text += "user.js: " + quoted(layout.userJS) + "\n";
   text += "variants:\n";
   std::vector<std::string> names = InferredVariantNames(layout);
@@ -308,6 +374,7 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
     if (!v.userContent.empty()) {
       text += "    userContent: " + quoted(sheet(v.folder, v.userContent)) + "\n";
     }
+    if (v.rootFiles.empty()) text += "    copy from: " + quoted(v.folder) + "\n";
     std::vector<std::string> patterns = mirrorPatterns(root, v.folder);
     for (const auto& f : v.rootFiles) patterns.push_back(escapeGlob(f));
     if (!patterns.empty()) text += "    assets:\n" + assetList(patterns, "    ");
@@ -318,8 +385,11 @@ std::string InferredManifestText(const std::string& root, const ThemeLayout& lay
 std::vector<std::string> InferredVariantNames(const ThemeLayout& layout) {
   std::vector<std::string> names;
   std::set<std::string> seen;
+  // A theme of a collection keeps its files in a "chrome" folder of its
+  // own: the folder above names it.
   for (const auto& v : layout.variants) {
-    names.push_back(BaseName(v.folder));
+    bool chrome = namedChrome(v.folder) && !parentOf(v.folder).empty();
+    names.push_back(BaseName(chrome ? parentOf(v.folder) : v.folder));
     seen.insert(names.back());
   }
   if (seen.size() == names.size()) return names;

@@ -41,6 +41,11 @@ TEST(InferLayout, ChoosesTheChromeRootAndUserJS) {
        "chrome",
        "userChrome.css",
        ""},
+      {"a chrome folder wins among its siblings",
+       {{"theme/alt/userChrome.css", ""}, {"theme/chrome/userChrome.css", ""}},
+       "theme/chrome",
+       "userChrome.css",
+       ""},
       {"the name is compared without case",
        {{"src/USERCHROME.CSS", ""}},
        "src",
@@ -107,8 +112,43 @@ TEST(InferLayout, NoUserChromeIsAClearError) {
   auto layout = InferLayout(dir.path(), "https://host/owner/theme");
   ASSERT_FALSE(layout.ok());
   EXPECT_EQ(layout.error().text(),
-            "https://host/owner/theme holds no userChrome.css: write a velum.yaml that names the "
-            "theme's files (velum init writes a skeleton)");
+            "https://host/owner/theme holds no userChrome.css, so velum can't tell which files "
+            "make the theme.\n\nIf you are the theme's author: a velum.yaml that names its files "
+            "lets velum install it (velum init writes one to start from).");
+}
+
+// A pack meant to be imported from the user's own userChrome.css: the error
+// says what its README asks for, and advises velum init to authors only.
+TEST(InferLayout, ImportPackSaysWhatItsReadmeAsks) {
+  const struct {
+    std::string readme;
+    std::string expected;
+  } cases[] = {
+      {"# Pack\nAdd this to your userChrome.css:\n\n```css\n@import \"pack/main.css\";\n```\n"
+       "Then restart. Use `@import \"pack/main.css\";` only once.\n",
+       "o/pack holds no userChrome.css of its own: it is meant to be imported from yours. Its "
+       "README asks for this line in the profile's chrome/userChrome.css, with the theme's "
+       "files where the line points:\n    @import \"pack/main.css\";\n\nIf you are the theme's "
+       "author: a velum.yaml that names its files lets velum install it (velum init writes one "
+       "to start from)."},
+      {"- `@import url(pack/a.css);`\n- `@import url(pack/b.css);`\n",
+       "o/pack holds no userChrome.css of its own: it is meant to be imported from yours. Its "
+       "README asks for these lines in the profile's chrome/userChrome.css, with the theme's "
+       "files where the lines point:\n    @import url(pack/a.css);\n    @import "
+       "url(pack/b.css);\n\nIf you are the theme's author: a velum.yaml that names its files "
+       "lets velum install it (velum init writes one to start from)."},
+      {"Uses @import rules; see the code.\n",
+       "o/pack holds no userChrome.css, so velum can't tell which files make the theme.\n\nIf "
+       "you are the theme's author: a velum.yaml that names its files lets velum install it "
+       "(velum init writes one to start from)."},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writeTree(dir, {{"README.md", c.readme}, {"main.css", ""}});
+    auto layout = InferLayout(dir.path(), "o/pack");
+    ASSERT_FALSE(layout.ok());
+    EXPECT_EQ(layout.error().text(), c.expected);
+  }
 }
 
 TEST(InferredManifest, MirrorsTheChromeRootWithoutDotPaths) {
@@ -151,7 +191,9 @@ TEST(InferredManifest, VariantsByFolder) {
   const Variant& a = m->Variants.at("A");
   EXPECT_EQ(a.UserChrome, "A/userChrome.css");
   EXPECT_THAT(a.Assets, ElementsAre("A/**", "base.css"));
+  EXPECT_EQ(a.CopyFrom, "");  // its files stay next to the root file it imports
   EXPECT_THAT(m->Variants.at("B [x]").Assets, ElementsAre("B \\[x\\]/**"));
+  EXPECT_EQ(m->Variants.at("B [x]").CopyFrom, "B [x]");
   EXPECT_THAT(m->Inferred, HasSubstr("one variant per folder (A, B [x])"));
 }
 
@@ -187,6 +229,53 @@ TEST(InferredManifest, VariantsTwoLevelsDeep) {
     }
     EXPECT_THAT(m->Inferred, HasSubstr(c.described));
   }
+}
+
+// A repository holding several themes side by side, each with a chrome
+// folder of its own, offers every one of them: none is chosen by inference.
+TEST(InferredManifest, CollectionOfThemesWithChromeFolders) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> names;
+    std::string described;
+  } cases[] = {
+      {{{"Windows 7/chrome/userChrome.css", ""},
+        {"Simplify XP/chrome/userChrome.css", ""},
+        {"Simplify XP/chrome/img/start.png", ""},
+        {"Vista/chrome/userChrome.css", ""},
+        {"README.md", ""}},
+       {"Simplify XP", "Vista", "Windows 7"},
+       "one variant per folder (Simplify XP from Simplify XP/chrome/, Vista from Vista/chrome/, "
+       "Windows 7 from Windows 7/chrome/)"},
+      {{{"Aero/chrome/userChrome.css", ""}, {"Luna/css/userChrome.css", ""}},
+       {"Aero", "css"},
+       "one variant per folder (Aero from Aero/chrome/, css from Luna/css/)"},
+      {{{"a/x/chrome/userChrome.css", ""}, {"b/x/chrome/userChrome.css", ""}},
+       {"a/x/chrome", "b/x/chrome"},
+       "one variant per folder (a/x/chrome, b/x/chrome)"},
+  };
+  for (const auto& c : cases) {
+    TempDir theme;
+    writeTree(theme, c.files);
+    auto m = InferredManifest(theme.path(), theme.path());
+    ASSERT_TRUE(m.ok()) << m.error().text();
+    EXPECT_EQ(m->AvailableVariants(), c.names);
+    EXPECT_EQ(m->DefaultVariant, "");
+    EXPECT_EQ(m->UserChrome, "");
+    EXPECT_THAT(m->Inferred, HasSubstr(c.described));
+  }
+  TempDir theme;
+  writeTree(theme, {{"Simplify XP/chrome/userChrome.css", ""},
+                    {"Simplify XP/chrome/img/start.png", ""},
+                    {"Vista/chrome/userChrome.css", ""}});
+  auto m = InferredManifest(theme.path(), theme.path());
+  ASSERT_TRUE(m.ok()) << m.error().text();
+  const Variant& xp = m->Variants.at("Simplify XP");
+  EXPECT_EQ(xp.UserChrome, "Simplify XP/chrome/userChrome.css");
+  EXPECT_EQ(xp.CopyFrom, "Simplify XP/chrome");
+  EXPECT_THAT(xp.Assets, ElementsAre("Simplify XP/chrome/**"));
 }
 
 TEST(NameFromAddress, LastElementWithoutGit) {

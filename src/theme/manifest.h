@@ -25,6 +25,7 @@ struct Variant {
   std::string Branch;               // branch
   std::string Commit;               // commit
   std::string Tag;                  // tag
+  std::string CopyFrom;             // copy from
   Config config;                    // config (named in lower case: `Config` is the type)
   std::string UserChrome;           // userChrome
   std::string UserContent;          // userContent

@@ -48,6 +48,7 @@ constexpr std::pair<std::string_view, std::string Variant::*> kVariantTexts[] = 
     {"branch", &Variant::Branch},
     {"commit", &Variant::Commit},
     {"tag", &Variant::Tag},
+    {"copy from", &Variant::CopyFrom},
     {"userChrome", &Variant::UserChrome},
     {"userContent", &Variant::UserContent},
     {"user.js", &Variant::UserJS},

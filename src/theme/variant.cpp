@@ -23,6 +23,7 @@ VariantApplied WithVariant(const Manifest& manifest, const Variant& variant) {
   takeIfSet(m.Branch, variant.Branch);
   takeIfSet(m.Commit, variant.Commit);
   takeIfSet(m.Tag, variant.Tag);
+  takeIfSet(m.CopyFrom, variant.CopyFrom);
   takeIfSet(m.Run.Before, variant.Run.Before);
   takeIfSet(m.Run.After, variant.Run.After);
   for (const auto& [key, value] : variant.config) m.config[key] = value;

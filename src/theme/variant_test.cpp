@@ -26,6 +26,7 @@ class WithVariantTest : public ::testing::Test {
     base_.Branch = "main";
     base_.Commit = "c0";
     base_.Tag = "t0";
+    base_.CopyFrom = "chrome";
     base_.Run = {"before", "after"};
     base_.Addons = {"addon"};
     base_.Description = "desc";
@@ -48,6 +49,7 @@ TEST_F(WithVariantTest, EmptyVariantOnlyClearsTheCurrentName) {
   EXPECT_EQ(r.manifest.DownloadedTo, expected.DownloadedTo);
   EXPECT_EQ(r.manifest.DownloadAt, expected.DownloadAt);
   EXPECT_EQ(r.manifest.Run.Before, "before");
+  EXPECT_EQ(r.manifest.CopyFrom, "chrome");
   EXPECT_FALSE(r.flags.switchBranch);
   EXPECT_FALSE(r.flags.reDownload);
 }
@@ -61,6 +63,7 @@ TEST_F(WithVariantTest, NonEmptyFieldsReplace) {
   v.Message = "dark message";
   v.Commit = "c1";
   v.Tag = "t1";
+  v.CopyFrom = "dark/chrome";
   v.Run.After = "after dark";
   v.Description = "not merged";
   v.Addons = {"not merged"};
@@ -73,6 +76,7 @@ TEST_F(WithVariantTest, NonEmptyFieldsReplace) {
   EXPECT_EQ(m.Message, "dark message");
   EXPECT_EQ(m.Commit, "c1");
   EXPECT_EQ(m.Tag, "t1");
+  EXPECT_EQ(m.CopyFrom, "dark/chrome");
   EXPECT_EQ(m.Run.Before, "before");
   EXPECT_EQ(m.Run.After, "after dark");
   EXPECT_EQ(m.Description, "desc");

@@ -1,8 +1,9 @@
 // Every entry of the built-in catalog installs from the gallery's copy of its
 // repository (test data beside the repository, skipped when absent): the
 // stylesheets land in the profile's chrome folder and the preferences the
-// entry requires in its user.js. An entry marked unsupported is refused at
-// once, by its name and by its address.
+// entry requires in its user.js. An entry with variants installs its default
+// from a script, by its name and by its address. An entry marked unsupported
+// is refused at once, by its name and by its address.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +152,23 @@ TEST_P(CatalogGalleryTest, InstallsFromItsBundle) {
         << r.out;
     EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"),
               ReadTextFile(profiles / ("abcd1234." + m.DefaultVariant) + "/chrome/userChrome.css"));
+
+    // By the address users know it by, the same: the catalog's default.
+    TempDir byAddress;
+    std::string q = byAddress / "abcd1234.address";
+    WriteTextFile(q + "/prefs.js", "user_pref(\"extensions.lastAppVersion\", \"128.0\");\n");
+    auto a = RunVelum({"use", m.DownloadAt, "-a", "--profiles-dir", byAddress.path()}, run());
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    std::string out = StripAnsi(a.out);
+    EXPECT_NE(
+        out.find("• The catalog knows " + m.DownloadAt + " as " + name + ": its settings apply\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("• Installing the default variant " + m.DefaultVariant), std::string::npos)
+        << out;
+    EXPECT_EQ(ReadTextFile(q + "/chrome/userChrome.css"),
+              ReadTextFile(p + "/chrome/userChrome.css"));
+    EXPECT_EQ(ReadTextFile(q + "/user.js"), ReadTextFile(p + "/user.js"));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "support/git_server.h"
 #include "support/http_server.h"
@@ -31,19 +32,34 @@ std::string downloaded(const std::string& name, const std::string& path) {
   return "✓ Downloaded " + name + " (to " + path + ")\n";
 }
 
-// The error report: a heading, then the error's text cut at every ": " into
-// a staircase of trimmed lines.
-std::string report(const std::string& error) {
+// The error report: a heading, then one bullet per message of the error's
+// chain, each a level deeper.
+std::string report(const std::vector<std::string>& messages) {
   std::string out = "\nWoops! An error occured:\n\n";
-  size_t level = 0, start = 0;
-  while (true) {
-    size_t end = error.find(": ", start);
-    std::string part = error.substr(start, end == std::string::npos ? end : end - start);
-    while (!part.empty() && part.back() == ' ') part.pop_back();
-    out += std::string(2 * level++, ' ') + "• " + part + "\n";
-    if (end == std::string::npos) return out;
-    start = end + 2;
+  for (size_t level = 0; level < messages.size(); ++level) {
+    out += std::string(2 * level, ' ') + "• " + messages[level] + "\n";
   }
+  return out;
+}
+
+// The output with the error report's wrapped lines joined to the line they
+// continue.
+std::string unwrapped(const std::string& out) {
+  std::string joined;
+  std::stringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t text = line.find_first_not_of(' ');
+    bool continues =
+        text != std::string::npos && text > 0 && line.compare(text, 3, "•") != 0 && !joined.empty();
+    if (continues) {
+      joined.back() = ' ';
+      joined += line.substr(text) + "\n";
+    } else {
+      joined += line + "\n";
+    }
+  }
+  return joined;
 }
 
 // The names in the cache's temporary area.
@@ -113,17 +129,19 @@ TEST_F(GetTest, ShorthandAgainReplacesTheCachedCopy) {
 
 TEST_F(GetTest, ResolutionFailures) {
   struct {
-    std::string ref, error;
+    std::string ref;
+    std::vector<std::string> error;
   } cases[] = {
-      {"owner/missing", "while resolving name owner/missing: " + git.Url("owner/missing") +
-                            " is not clonable. Make sure it exists"},
+      {"owner/missing",
+       {"while resolving name owner/missing",
+        git.Url("owner/missing") + " is not clonable. Make sure it exists"}},
       {"example.com/%zz",
-       "while resolving name example.com/%zz: \"https://example.com/%zz\" is not a valid URL"},
+       {"while resolving name example.com/%zz", "\"https://example.com/%zz\" is not a valid URL"}},
   };
   for (const auto& c : cases) {
     auto r = get(c.ref);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(plain(r.out), "• Resolving the theme's name\n" + report(c.error)) << c.ref;
+    EXPECT_EQ(unwrapped(plain(r.out)), "• Resolving the theme's name\n" + report(c.error)) << c.ref;
   }
   EXPECT_FALSE(PathExists(cache(".download")));
 }
@@ -187,12 +205,12 @@ TEST_F(GetTest, CatalogMisses) {
   for (const auto& c : cases) {
     auto r = get(c.ref);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(plain(r.out), kSteps + report(c.error)) << c.ref;
+    EXPECT_EQ(unwrapped(plain(r.out)), kSteps + report({c.error})) << c.ref;
   }
   // The entry's repository does not exist.
   auto r = get("nord");
   EXPECT_THAT(plain(r.out), HasSubstr("• from catalog\n  • couldn't use the repository " +
-                                      git.Url("owner/nord") + "\n    • exit status 128\n"));
+                                      git.Url("owner/nord") + "\n    • exit status 128: "));
 }
 
 TEST_F(GetTest, ZipArchive) {
@@ -247,18 +265,19 @@ TEST_F(GetTest, ZipFailures) {
   http.ServeBody("/nameless.zip", "application/zip", BuildZip({{"velum.yaml", "by: someone\n"}}));
   struct {
     std::string path;
-    std::string error;  // after "couldn't use the zip file at URL: "
+    std::vector<std::string> error;  // the messages under "couldn't use the zip file at URL"
     bool downloads;
   } cases[] = {
-      {"/missing.zip", "couldn't check remote file: server returned 404 Not Found", false},
-      {"/gone.zip", "couldn't check remote file: server returned 410 Gone", false},
-      {"/param.zip", "expected a zip file (application/zip), got a application/zip; charset=binary",
+      {"/missing.zip", {"couldn't check remote file: server returned 404 Not Found"}, false},
+      {"/gone.zip", {"couldn't check remote file: server returned 410 Gone"}, false},
+      {"/param.zip",
+       {"expected a zip file (application/zip), got a application/zip; charset=binary"},
        false},
-      {"/caps.zip", "expected a zip file (application/zip), got a Application/Zip", false},
-      {"/untyped.zip", "expected a zip file (application/zip), got a ", false},
-      {"/climb.zip", "while unzipping TEMP/theme.zip: CACHE/evil.txt: illegal file path", true},
-      {"/empty.zip", "downloaded zip file has no manifest file (velum.yaml)", true},
-      {"/nameless.zip", "manifest has no name", true},
+      {"/caps.zip", {"expected a zip file (application/zip), got a Application/Zip"}, false},
+      {"/untyped.zip", {"expected a zip file (application/zip), got a"}, false},
+      {"/climb.zip", {"while unzipping TEMP/theme.zip", "CACHE/evil.txt: illegal file path"}, true},
+      {"/empty.zip", {"downloaded zip file has no manifest file (velum.yaml)"}, true},
+      {"/nameless.zip", {"manifest has no name"}, true},
   };
   for (const auto& c : cases) {
     TempDir caseHome;
@@ -269,17 +288,21 @@ TEST_F(GetTest, ZipFailures) {
     std::string cacheDir = caseHome / ".cache/velum";
     // The failed download's temporary folder is gone; the error still names it.
     EXPECT_TRUE(pending(caseHome.path()).empty()) << c.path;
-    std::string error = c.error;
-    if (size_t at = error.find("TEMP"); at != std::string::npos) {
-      std::smatch temp;
-      std::string out = plain(r.out);
-      ASSERT_TRUE(std::regex_search(out, temp, std::regex("/\\.download/([0-9]+)/theme.zip")))
-          << out;
-      error.replace(at, 4, cacheDir + "/.download/" + temp[1].str());
+    std::vector<std::string> error = {"couldn't use the zip file at " + url};
+    for (std::string message : c.error) {
+      if (size_t at = message.find("TEMP"); at != std::string::npos) {
+        std::smatch temp;
+        std::string out = plain(r.out);
+        ASSERT_TRUE(std::regex_search(out, temp, std::regex("/\\.download/([0-9]+)/theme.zip")))
+            << out;
+        message.replace(at, 4, cacheDir + "/.download/" + temp[1].str());
+      }
+      if (size_t at = message.find("CACHE"); at != std::string::npos) {
+        message.replace(at, 5, cacheDir);
+      }
+      error.push_back(message);
     }
-    if (size_t at = error.find("CACHE"); at != std::string::npos) error.replace(at, 5, cacheDir);
-    EXPECT_EQ(plain(r.out), kSteps + report("couldn't use the zip file at " + url + ": " + error))
-        << c.path;
+    EXPECT_EQ(unwrapped(plain(r.out)), kSteps + report(error)) << c.path;
     auto requests = http.Requests();
     bool fetched = std::find(requests.begin(), requests.end(), "GET " + c.path) != requests.end();
     EXPECT_EQ(fetched, c.downloads) << c.path;
@@ -305,10 +328,10 @@ TEST_F(GetTest, WithoutWgetOrGit) {
 TEST_F(GetTest, ZipLargerThanAllowed) {
   http.ServeBody("/huge.zip", "application/zip", std::string(2048, 'x'));
   auto r = get(http.Url("/huge.zip"), {{"VELUM_MAX_DOWNLOAD", "1024"}});
-  EXPECT_EQ(plain(r.out),
-            kSteps + report("couldn't use the zip file at " + http.Url("/huge.zip") +
-                            ": couldn't download zip file: GET " + http.Url("/huge.zip") +
-                            ": 127.0.0.1 sent more than 1.0 KiB"));
+  EXPECT_EQ(unwrapped(plain(r.out)),
+            kSteps + report({"couldn't use the zip file at " + http.Url("/huge.zip"),
+                             "couldn't download zip file", "GET " + http.Url("/huge.zip"),
+                             "127.0.0.1 sent more than 1.0 KiB"}));
   EXPECT_TRUE(pending(home.path()).empty());
 }
 

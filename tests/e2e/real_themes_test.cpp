@@ -8,8 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include "base/text.h"
 #include "support/git_server.h"
 #include "support/testing.h"
+#include "support/velum_terminal.h"
 #include "theme/builtin_catalog.h"
 
 namespace velum {
@@ -108,11 +110,109 @@ TEST_F(RealThemesTest, FolderVariantsAndRootImports) {
   EXPECT_FALSE(PathExists(p + "/chrome/other.css"));
 }
 
+// A repository holding several themes, each in a chrome folder of its own,
+// offers them as variants: named on the command line, chosen at the prompt,
+// and without a terminal (and without a default) the run fails naming them.
+TEST_F(RealThemesTest, CollectionOfThemesIsOfferedAsVariants) {
+  git.Commit("o/collection", {{"Simplify XP/chrome/userChrome.css", "/* xp */\n"},
+                              {"Simplify XP/chrome/img/start.png", "png"},
+                              {"Vista/chrome/userChrome.css", "/* vista */\n"},
+                              {"Windows 7/chrome/userChrome.css", "/* seven */\n"},
+                              {"README.md", "ten themes"}});
+  const std::string address = git.Url("o/collection");
+  profile("aaaaaaaa.a");
+  auto script = RunVelum({"use", address, "-a", "--profiles-dir", profiles.path()}, run());
+  EXPECT_EQ(script.status, 1) << script.out;
+  std::string out = StripAnsi(script.out);
+  EXPECT_THAT(out, HasSubstr("one variant per folder (Simplify XP from Simplify XP/chrome/, "
+                             "Vista from Vista/chrome/, Windows 7 from Windows 7/chrome/)"));
+  EXPECT_THAT(out, HasSubstr("one of Simplify XP, Vista, Windows 7"));
+  EXPECT_FALSE(PathExists(profiles / "aaaaaaaa.a/chrome"));
+
+  std::string named = profile("bbbbbbbb.b");
+  auto r = RunVelum({"use", address, "Simplify XP", "-p", named}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadTextFile(named + "/chrome/userChrome.css"), "/* xp */\n");
+  EXPECT_EQ(ReadTextFile(named + "/chrome/img/start.png"), "png");
+
+  std::string prompted = profile("cccccccc.c");
+  auto t = RunVelumInTerminal({"use", address, "-p", prompted, "--skip-manifest-source"}, run(),
+                              {{"Install variant", std::string(kKeyDown) + kKeyEnter}});
+  ASSERT_EQ(t.status, 0) << t.stalled << "\n" << t.output;
+  EXPECT_EQ(ReadTextFile(prompted + "/chrome/userChrome.css"), "/* vista */\n");
+}
+
+// An address that a catalog entry downloads from behaves as the entry's
+// name: its default variant and its settings, said in a step line.
+TEST_F(RealThemesTest, AddressKnownToTheCatalogTakesTheEntrysSettings) {
+  git.Commit("o/styles",
+             {{"Light/userChrome.css", "/* light */\n"}, {"Dark/userChrome.css", "/* dark */\n"}});
+  const std::string address = git.Url("o/styles");
+  std::string p = profile("aaaaaaaa.a");
+  auto alone = RunVelum({"use", address, "-a", "--profiles-dir", profiles.path()}, run());
+  EXPECT_EQ(alone.status, 1) << alone.out;
+  EXPECT_THAT(StripAnsi(alone.out), HasSubstr("one of Dark, Light"));
+
+  WriteTextFile(home / ".config/velum/themes/styles.yaml",
+                "name: styles\ndownload: " + address +
+                    "\ndefault variant: dark\nvariants:\n"
+                    "  dark:\n    userChrome: Dark/userChrome.css\n"
+                    "    config:\n      styles.dark: true\n"
+                    "  light:\n    userChrome: Light/userChrome.css\n");
+  for (const std::string& typed : {address, address + ".git/", std::string("o/styles")}) {
+    SCOPED_TRACE(typed);
+    auto r = RunVelum({"use", typed, "-a", "--profiles-dir", profiles.path()}, run());
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string out = StripAnsi(r.out);
+    EXPECT_THAT(out, HasSubstr("• Resolving the theme's name\n"
+                               "• The catalog knows " +
+                               address));
+    EXPECT_THAT(out, HasSubstr(" as styles: its settings apply\n• Downloading the theme\n"));
+    EXPECT_THAT(out, HasSubstr("• Installing the default variant dark (the others: light)"));
+    EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* dark */\n");
+    EXPECT_THAT(ReadTextFile(p + "/user.js"), HasSubstr("user_pref(\"styles.dark\", true);"));
+    // Recorded as typed, so that reapply takes the same road.
+    std::string record = ReadTextFile(home / ".config/velum/currently.yaml");
+    EXPECT_THAT(record, HasSubstr(typed));
+    EXPECT_THAT(record, HasSubstr("variant: dark\n"));
+  }
+}
+
 TEST_F(RealThemesTest, RepositoryWithoutUserChrome) {
   git.Commit("o/sources", {{"src/userChrome-base.css", ""}, {"install.sh", ""}});
   auto r = RunVelum({"get", git.Url("o/sources")}, run());
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(StripAnsi(r.out), HasSubstr(git.Url("o/sources") + " holds no userChrome.css"));
+}
+
+// A pack meant to be imported from the user's own userChrome.css: the error
+// says what its README asks for, and reads well: bullets only for the
+// causes, every line within the width and indented under its bullet.
+TEST_F(RealThemesTest, ImportPackSaysWhatItsReadmeAsks) {
+  git.Commit("o/pack", {{"README.md",
+                         "# Pack\n\nClone it into your profile's chrome folder and add this line "
+                         "to userChrome.css:\n\n    @import \"pack/pack.css\";\n"},
+                        {"pack.css", "/* pack */\n"}});
+  RunOptions options = run();
+  options.env["COLUMNS"] = "80";  // the width when the output is no terminal
+  auto r = RunVelum({"use", git.Url("o/pack"), "-p", profile("aaaaaaaa.a")}, options);
+  EXPECT_EQ(r.status, 1) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_THAT(out, HasSubstr("\n        @import \"pack/pack.css\";\n"));
+  EXPECT_THAT(out, HasSubstr("If you are the theme's author"));
+  EXPECT_THAT(out, ::testing::Not(HasSubstr("write a velum.yaml")));
+  const std::string heading = "Woops! An error occured:\n\n";
+  ASSERT_NE(out.find(heading), std::string::npos) << out;
+  std::string report = out.substr(out.find(heading) + heading.size());
+  std::stringstream lines(report);
+  std::string line;
+  int bullets = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(DisplayWidth(line), 80u) << line;
+    EXPECT_TRUE(line.empty() || line.starts_with("•") || line.starts_with("  ")) << line;
+    if (line.find("• ") != std::string::npos) ++bullets;
+  }
+  EXPECT_EQ(bullets, 2) << report;
 }
 
 TEST_F(RealThemesTest, LocalFolderWithAndWithoutManifest) {
@@ -256,7 +356,10 @@ TEST_F(RealThemesTest, GalleryInstallsByInference) {
                   .status,
               0);
     std::string p = profile("p" + theme.name + ".x");
-    std::vector<std::string> args = {"use", theme.repository, "-p", p};
+    // An address the catalog knows installs as its entry does (see the
+    // catalog's gallery test); the daemon's own address shows the inference.
+    bool refused = UnsupportedThemeAt(theme.repository).has_value();
+    std::vector<std::string> args = {"use", refused ? theme.repository : git.Url(repo), "-p", p};
     std::string folder =
         theme.userChrome == "." || theme.userChrome == ". and chrome" ? "" : theme.userChrome;
     bool variants = theme.userChrome.find("layout folders") != std::string::npos;
@@ -271,7 +374,7 @@ TEST_F(RealThemesTest, GalleryInstallsByInference) {
                 r.status == 0 && PathExists(p + "/chrome/userChrome.css") ? "installed" : "failed",
                 said == std::string::npos ? out.substr(out.rfind("•")).c_str()
                                           : out.substr(said, out.find('\n', said) - said).c_str());
-    if (UnsupportedThemeAt(theme.repository)) {
+    if (refused) {
       // The built-in catalog knows this theme cannot work as stylesheets.
       EXPECT_EQ(r.status, 1);
       EXPECT_THAT(out, HasSubstr("can't be installed as a stylesheet theme"));

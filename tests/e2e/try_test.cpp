@@ -235,7 +235,7 @@ TEST_F(TryTest, NothingInstalledStartsNoFirefox) {
   EXPECT_TRUE(isEmptyDir(tmp.path()));
   std::string out = StripAnsi(r.out);
   EXPECT_NE(out.find("• Removing the throw-away profile\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("• no variant chosen\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("• no variant chosen: "), std::string::npos) << out;
   EXPECT_NE(out.find("(one of dawn, dusk)"), std::string::npos) << out;
 }
 
@@ -243,7 +243,7 @@ TEST_F(TryTest, NoDisplayFailsAtOnce) {
   auto r = RunVelum({"try", "owner/dusk"}, run({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
   EXPECT_EQ(r.status, 1);
   std::string out = StripAnsi(r.out);
-  EXPECT_NE(out.find("• no display to show Firefox on\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("• no display to show Firefox on: "), std::string::npos) << out;
   EXPECT_NE(out.find("neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos) << out;
   EXPECT_EQ(out.find("Resolving"), std::string::npos) << out;
   EXPECT_FALSE(PathExists(log / "args"));

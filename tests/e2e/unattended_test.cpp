@@ -69,7 +69,7 @@ TEST_F(UnattendedTest, EveryChoiceWithoutATerminal) {
   auto unnamed = RunVelum({"use", "owner/shades", "--profiles-dir", profiles.path()}, run());
   EXPECT_EQ(unnamed.status, 1) << unnamed.out;
   EXPECT_THAT(StripAnsi(unnamed.out),
-              HasSubstr("• no profile chosen\n  • without a terminal, name the profiles with "
+              HasSubstr("• no profile chosen: without a terminal, name the profiles with "
                         "--profiles=PATHS or choose all of them with --all-profiles (-a)\n"));
   EXPECT_FALSE(PathExists(p + "/chrome"));
 
@@ -77,7 +77,7 @@ TEST_F(UnattendedTest, EveryChoiceWithoutATerminal) {
       RunVelum({"use", "owner/nodefault", "-a", "--profiles-dir", profiles.path()}, run());
   EXPECT_EQ(noDefault.status, 1) << noDefault.out;
   std::string out = StripAnsi(noDefault.out);
-  EXPECT_THAT(out, HasSubstr("• no variant chosen\n"));
+  EXPECT_THAT(out, HasSubstr("• no variant chosen: the theme names no default variant"));
   EXPECT_THAT(out, HasSubstr("(one of alpha, zeta)\n"));
   EXPECT_FALSE(PathExists(p + "/chrome"));
 

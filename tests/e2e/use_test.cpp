@@ -37,6 +37,18 @@ variants:
 
 // A home folder, a profiles folder with profiles, and a git server holding
 // the theme owner/dusk.
+// The text with every run of white space made one space: a wrapped message
+// read as one line.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\n' || c == '\r';
+    if (space && (out.empty() || out.back() == ' ')) continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
 class UseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -290,8 +302,11 @@ TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
   auto r = RunVelum({"use", "owner/mid", "--profiles", a + "," + b + "," + c}, run());
   EXPECT_EQ(r.status, 1);
   std::string out = StripAnsi(r.out);
-  EXPECT_NE(out.find("Woops! An error occured:\n\n• no profile of any browser is named \"" + b +
-                     "\" (no folder " + b + ")\n"),
+  EXPECT_NE(out.find("Woops! An error occured:\n\n• no profile of any browser is named"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(oneLine(out).find("• no profile of any browser is named \"" + b + "\" (no folder " + b +
+                              ")"),
             std::string::npos)
       << out;
   // Every profile is checked before the first one changes: none did.
@@ -308,7 +323,8 @@ TEST_F(UseTest, PreInstallHookThatMakesTheChromeFolder) {
   auto r = RunVelumInTerminal({"use", "owner/pre", "--profiles", p, "--skip-manifest-source"},
                               run(), {{"Run this command?", "y\r"}});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(StripAnsi(r.output).find("• mkdir " + p + "/chrome\r\n  • file exists"),
+  EXPECT_NE(StripAnsi(r.output).find("• mkdir " + p + "/chrome:"), std::string::npos) << r.output;
+  EXPECT_NE(oneLine(StripAnsi(r.output)).find("• mkdir " + p + "/chrome: file exists"),
             std::string::npos)
       << r.output;
 }
