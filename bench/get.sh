@@ -6,7 +6,8 @@
 # 2. `velum get` of a theme with a long history of large files beside
 #    `git clone --depth 1` of it: time, and bytes left on disk;
 # 3. `velum reapply` of an unchanged, already cached theme beside one
-#    `git ls-remote`.
+#    `git ls-remote`;
+# 4. `velum update` of that unchanged theme beside one `git ls-remote`.
 # Usage: bench/get.sh [path/to/velum]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -97,4 +98,10 @@ rm -rf "$HOME/.cache/velum"
 "$velum" use owner/theme --profiles "$profiles/abcd1234.default" --skip-manifest-source >/dev/null
 hyperfine --warmup 3 --runs 30 \
   -n "velum reapply (unchanged)" "'$velum' reapply --profiles-dir '$profiles' >/dev/null" \
+  -n "git ls-remote" "git ls-remote '$url' >/dev/null"
+
+# The same profile updated while its theme is unchanged: one listing of the
+# remote, nothing fetched or copied.
+hyperfine --warmup 3 --runs 30 \
+  -n "velum update (unchanged)" "'$velum' update --profiles-dir '$profiles' >/dev/null" \
   -n "git ls-remote" "git ls-remote '$url' >/dev/null"

@@ -7,7 +7,7 @@
 
 namespace velum {
 
-Result<FetchedTheme> FetchTheme(const std::string& themeName, int level) {
+Result<FetchedTheme> FetchTheme(const std::string& themeName, int level, bool fresh) {
   if (Status st = MakeDirs(ConfigDir({"themes"}), 0777); !st.ok()) {
     return Errorf("couldn't create data directories: %w", st.error());
   }
@@ -15,7 +15,8 @@ Result<FetchedTheme> FetchTheme(const std::string& themeName, int level) {
   auto resolved = ResolveURL(themeName);
   if (!resolved.ok()) return Errorf("while resolving name %s: %w", themeName, resolved.error());
   lic(kBullet, level, "Downloading the theme");
-  auto manifest = Download(resolved->address, resolved->kind, std::nullopt, resolved->branch);
+  auto manifest =
+      Download(resolved->address, resolved->kind, std::nullopt, resolved->branch, fresh);
   if (!manifest.ok()) return manifest.error();
   if (!manifest->Inferred.empty()) lic(kBullet, level, "%s", manifest->Inferred);
   return FetchedTheme{std::move(*resolved), std::move(*manifest)};

@@ -25,17 +25,6 @@ std::string absolute(const std::string& path) {
   return cwd.ok() ? JoinPaths(*cwd, path) : path;
 }
 
-// Says so when the profile no longer holds what velum installed: reapplying
-// replaces those edits.
-void warnAboutHandEdits(const std::string& path, const ThemeRecord& record) {
-  auto edited = HandEditedFiles(path, record);
-  if (!edited || edited->empty()) return;
-  warn(
-      "Profile %s was changed by hand since velum installed its theme (%s): reapplying "
-      "overwrites these changes; the chrome folder as it is now becomes chrome.bak.",
-      BaseName(path), SomeOf(*edited));
-}
-
 }  // namespace
 
 Status RunCommandReapply(const Options& options) {
@@ -55,6 +44,7 @@ Status RunCommandReapply(const Options& options) {
   if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
   if (paths->empty()) return NoProfileFound(OSName(), profilesDir);
 
+  std::vector<std::string> skipped;
   for (const auto& path : *paths) {
     FirefoxProfile profile = FirefoxProfileFromPath(path);
     auto found = current.find(BaseName(path));
@@ -64,7 +54,6 @@ Status RunCommandReapply(const Options& options) {
       continue;
     }
     const ThemeRecord& record = found->second;
-    warnAboutHandEdits(path, record);
     if (record.variant.empty()) {
       lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", record.theme, profile);
     } else {
@@ -76,10 +65,14 @@ Status RunCommandReapply(const Options& options) {
     std::vector<std::string> args = {"use", record.theme};
     if (!record.variant.empty()) args.push_back(record.variant);
     args.insert(args.end(), {"--profiles", absolute(path), "--skip-manifest-source"});
+    if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
     Options use = ParseCommandLineOrExit(args, VersionString);
-    if (Status s = RunCommandUse(use, 1); !s.ok()) return s;
+    if (Status s = RunUseWorkflow(use, {.indent = 1, .skippedForEdits = &skipped}); !s.ok()) {
+      return s;
+    }
     if (Status stop = StopRequested(); !stop.ok()) return stop;
   }
+  if (!skipped.empty()) return SkippedForEdits(skipped);
   return {};
 }
 

@@ -1,11 +1,13 @@
 #include "commands/restore.h"
 
 #include "base/paths.h"
+#include "commands/hand_edits.h"
 #include "commands/profile_choice.h"
 #include "console/printers.h"
 #include "firefox/profiles.h"
 #include "firefox/running.h"
 #include "firefox/startup_cache.h"
+#include "install/kept_edits.h"
 #include "install/kept_prefs.h"
 #include "install/options_undo.h"
 #include "install/originals.h"
@@ -23,7 +25,7 @@ namespace {
 // Each step can be repeated: a restore stopped anywhere (a kill, a failed
 // write of currently.yaml) is finished by running it again, and a profile
 // whose originals are back is never changed again.
-Status restoreProfile(const std::string& path, int level) {
+Result<EditsVerdict> restoreProfile(const std::string& path, bool replaceEdits, int level) {
   FirefoxProfile profile = FirefoxProfileFromPath(path);
   auto lock = LockProfile(path, level);
   if (!lock.ok()) return lock.error();
@@ -34,7 +36,14 @@ Status restoreProfile(const std::string& path, int level) {
   if (!isRecorded && !kept && !HasKeptPrefs(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
         profile);
-    return {};
+    return EditsVerdict::Go;
+  }
+  // Putting the originals back replaces the theme's files: changes made to
+  // them by hand are the user's to decide about, and kept first.
+  if (isRecorded && kept) {
+    auto verdict = SettleHandEdits(path, replaceEdits, level);
+    if (!verdict.ok()) return verdict.error();
+    if (*verdict != EditsVerdict::Go) return *verdict;
   }
   SweepStale(path, kProfileTemporaryPrefix);
   // The preferences first: while Firefox holds the profile nothing changes.
@@ -62,7 +71,11 @@ Status restoreProfile(const std::string& path, int level) {
   if (Status s = FinishPuttingBack(path); !s.ok()) {
     return Errorf("while restoring profile %q: %w", BaseName(path), s.error());
   }
-  return {};
+  if (auto edits = KeptEditFolders(path); !edits.empty()) {
+    lic(kBullet, level, "Changes made by hand that velum kept stay in %s (%d %s)",
+        JoinPaths(path, kKeptEditsFolder), edits.size(), edits.size() == 1 ? "copy" : "copies");
+  }
+  return EditsVerdict::Go;
 }
 
 }  // namespace
@@ -76,10 +89,13 @@ Status RunCommandRestore(const Options& options) {
 
   const auto& paths = targets->paths;
   const bool several = paths.size() > 1;
+  std::vector<std::string> skipped;
   for (const auto& path : paths) {
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (several) lic(kBullet, 0, "With profile %s", BaseName(path));
-    if (Status s = restoreProfile(path, several ? 1 : 0); !s.ok()) return s;
+    auto verdict = restoreProfile(path, options.Bool("--replace-edits"), several ? 1 : 0);
+    if (!verdict.ok()) return verdict.error();
+    if (*verdict == EditsVerdict::SkipNoTerminal) skipped.push_back(path);
   }
   for (const auto& path : paths) {
     if (FirefoxHoldsProfile(path)) {
@@ -89,6 +105,7 @@ Status RunCommandRestore(const Options& options) {
       warn("%s", s.error().text());
     }
   }
+  if (!skipped.empty()) return SkippedForEdits(skipped);
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/visible.h"
+#include "commands/hand_edits.h"
 #include "commands/option_profiles.h"
 #include "console/printers.h"
 #include "firefox/prefs_edit.h"
@@ -108,6 +109,7 @@ Status apply(const Plan& plan, int level) {
   if (Status s = WriteChosenOptions(JoinPaths(profile.path, "user.js"), plan.values); !s.ok()) {
     return s;
   }
+  NoteChangedByVelum(profile.path, "user.js");
   if (Status s = RecordChosenOptions(profile.fullName,
                                      ChosenOptions{.theme = profile.theme, .values = plan.values});
       !s.ok()) {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kRecordFolder = ".git";
 constexpr const char* kRecordName = "velum-origin";
+constexpr const char* kCommitName = "velum-commit";
 
 std::string recordPath(const std::string& root) {
   return JoinPaths(root, kRecordFolder, kRecordName);
@@ -37,6 +38,24 @@ Status WriteCloneRecord(const std::string& folder, const std::string& address,
                         const std::string& listing) {
   if (Status st = MakeDirs(JoinPaths(folder, kRecordFolder), 0700); !st.ok()) return st;
   return WriteFile(recordPath(folder), address + "\n" + listing, 0600);
+}
+
+Status WriteArchiveCommit(const std::string& folder, const std::string& commit,
+                          const std::string& branch) {
+  if (Status st = MakeDirs(JoinPaths(folder, kRecordFolder), 0700); !st.ok()) return st;
+  return WriteFile(JoinPaths(folder, kRecordFolder, kCommitName), commit + "\n" + branch + "\n",
+                   0600);
+}
+
+std::optional<ArchiveCommit> ReadArchiveCommit(const std::string& folder) {
+  auto text = ReadFile(JoinPaths(folder, kRecordFolder, kCommitName));
+  if (!text.ok()) return std::nullopt;
+  size_t line = text->find('\n');
+  if (line == std::string::npos || line == 0) return std::nullopt;
+  ArchiveCommit found{.commit = text->substr(0, line)};
+  size_t end = text->find('\n', line + 1);
+  found.branch = text->substr(line + 1, end == std::string::npos ? std::string::npos : end - line - 1);
+  return found;
 }
 
 std::string CachedCloneOf(const std::string& cacheDir, const std::string& address) {

@@ -17,6 +17,17 @@ namespace velum {
 Status WriteCloneRecord(const std::string& folder, const std::string& address,
                         const std::string& listing);
 
+// A copy fetched as an archive records the commit it holds and the branch
+// it was taken from (empty: the remote's default branch, or none), which a
+// clone tells by itself.
+Status WriteArchiveCommit(const std::string& folder, const std::string& commit,
+                          const std::string& branch);
+struct ArchiveCommit {
+  std::string commit;
+  std::string branch;
+};
+std::optional<ArchiveCommit> ReadArchiveCommit(const std::string& folder);
+
 // The cached theme root (a theme's "_" folder) below `cacheDir` that was
 // fetched from `address`; empty when there is none.
 std::string CachedCloneOf(const std::string& cacheDir, const std::string& address);

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "fetch/clone_record.h"
 #include "fetch/git.h"
 #include "fetch/origin.h"
 #include "platform/fs.h"
@@ -15,8 +16,19 @@ CopyOrigin OriginOfCopy(const std::string& folder, const std::string& address) {
   // that merely holds the folder (a home kept in Git).
   auto kind = LstatPath(JoinPaths(folder, ".git"));
   if (!kind.ok() || *kind == FileKind::Missing) return origin;
-  ProcessResult commit = RunGit({"rev-parse", "--verify", "-q", "HEAD"}, folder);
-  if (commit.ok()) origin.commit = TrimSpace(commit.output);
+  // A copy fetched as an archive says itself which commit it is.
+  if (auto archived = ReadArchiveCommit(folder)) {
+    origin.commit = archived->commit;
+    origin.branch = archived->branch;
+    return origin;
+  }
+  ProcessResult commit = RunGit({"log", "-1", "--format=%H %cs", "HEAD"}, folder);
+  if (commit.ok()) {
+    std::string line = TrimSpace(commit.output);
+    size_t space = line.find(' ');
+    origin.commit = line.substr(0, space);
+    if (space != std::string::npos) origin.committed = line.substr(space + 1);
+  }
   ProcessResult branch = RunGit({"symbolic-ref", "-q", "--short", "HEAD"}, folder);
   if (branch.ok()) origin.branch = TrimSpace(branch.output);
   return origin;

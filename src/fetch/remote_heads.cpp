@@ -3,12 +3,23 @@
 #include <chrono>
 
 #include "base/text.h"
+#include "fetch/git.h"
+#include "fetch/repository_archive.h"
 #include "fetch/transfer_watch.h"
 #include "platform/process.h"
 
 namespace velum {
 
 std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::string>& addresses) {
+  // Without git, the remotes' smart-HTTP endpoints answer instead, one
+  // after the other.
+  if (!GitAvailable()) {
+    std::map<std::string, Result<std::string>> listings;
+    for (const std::string& address : addresses) {
+      listings.emplace(address, ListingOverHttp(address));
+    }
+    return listings;
+  }
   using Clock = std::chrono::steady_clock;
   const TransferLimits limits = TransferLimitsFromEnvironment();
   const auto deadline = Clock::now() + std::chrono::seconds(limits.connect + limits.stall);

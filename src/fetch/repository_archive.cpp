@@ -274,6 +274,13 @@ Result<bool> ListRepositoryOverHttp(const std::string& address) {
   return true;
 }
 
+Result<std::string> ListingOverHttp(const std::string& address) {
+  auto listing = listOverHttp(address);
+  if (!listing.ok()) return listing.error();
+  if (!*listing) return Errorf("no Git repository answers at %s", address);
+  return std::move(**listing);
+}
+
 Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std::string& tempDir,
                                            const std::string& cacheDir,
                                            const std::optional<Manifest>& manifest,
@@ -351,6 +358,16 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
   }
   if (result.Name().empty()) return Error("manifest has no name");
   if (Status st = WriteCloneRecord(tempDir, address, *listing); !st.ok()) {
+    return Errorf("couldn't record where %s comes from: %w", tempDir, st.error());
+  }
+  // Which commit of which branch the files are, as a clone would tell.
+  std::string onBranch;
+  if (result.Tag.empty() && result.Commit.empty()) {
+    onBranch = !result.Branch.empty() ? result.Branch
+               : what == "branch" && ref != "HEAD" ? ref
+                                                   : std::string();
+  }
+  if (Status st = WriteArchiveCommit(tempDir, fetched, onBranch); !st.ok()) {
     return Errorf("couldn't record where %s comes from: %w", tempDir, st.error());
   }
 

@@ -21,6 +21,11 @@ namespace velum {
 // reach (git://, ssh).
 Result<bool> ListRepositoryOverHttp(const std::string& address);
 
+// The repository's references as `git ls-remote` lists them, read over
+// smart HTTP (a fresh listing each time); an error when no repository
+// answers.
+Result<std::string> ListingOverHttp(const std::string& address);
+
 // DownloadRepository's counterpart without git: the same theme root, the
 // same record of the remote's listing (a later fetch of an unchanged remote
 // reuses the cached copy, whichever way it was made), the branch, commit or

@@ -21,8 +21,12 @@ struct InstallRecord {
   std::string address;      // where the installed copy was downloaded from
   std::string branch;       // the copy's branch, empty when unknown or detached
   std::string commit;       // the copy's commit, empty when not a Git clone
+  std::string committed;    // that commit's date, "YYYY-MM-DD"; empty when unknown
   std::string pinned;       // the tag or commit the theme asks for, if any
   std::string firefox;      // the theme's Firefox version range as written; empty: any
+  std::string revisions;    // how the theme names its revision per Firefox release; empty: none
+  std::string revision;     // the revision chosen for the profile's Firefox; empty: the default
+  std::string revisionReason;  // why that one
   // Profile-relative path ("chrome/userChrome.css", "user.js") -> fingerprint.
   std::map<std::string, std::string> files;
 
