@@ -39,13 +39,11 @@ std::string SomeOf(const std::vector<std::string>& paths) {
   return text;
 }
 
-Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits,
-                                     int level) {
+Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level) {
   std::vector<std::string> edited = HandEditedFilesOf(profilePath);
   if (edited.empty()) return EditsVerdict::Go;
   const std::string name = VisibleText(BaseName(profilePath));
-  warn("Profile %s was changed by hand since velum last wrote its theme: %s", name,
-       SomeOf(edited));
+  warn("Profile %s was changed by hand since velum last wrote its theme: %s", name, SomeOf(edited));
   if (!replaceEdits) {
     if (!StdinIsTerminal()) {
       lic(kBullet, level,
@@ -54,9 +52,9 @@ Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replac
           name, kKeptEditsFolder);
       return EditsVerdict::SkipNoTerminal;
     }
-    if (!AskYesNo(Sprintf("Replace them? They are kept first in %s/ of the profile",
-                          kKeptEditsFolder),
-                  false)) {
+    if (!AskYesNo(
+            Sprintf("Replace them? They are kept first in %s/ of the profile", kKeptEditsFolder),
+            false)) {
       lic(kBullet, level, "Skipping profile %s: its changes made by hand stay", name);
       return EditsVerdict::SkipChosen;
     }

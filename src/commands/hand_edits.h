@@ -27,9 +27,9 @@ std::string SomeOf(const std::vector<std::string>& paths);
 
 // What to do with a profile about to be replaced.
 enum class EditsVerdict {
-  Go,                // nothing edited, or the edits are kept and may be replaced
-  SkipChosen,        // the user chose on the terminal to keep them
-  SkipNoTerminal,    // nobody could be asked: skipped, which the run reports as a failure
+  Go,              // nothing edited, or the edits are kept and may be replaced
+  SkipChosen,      // the user chose on the terminal to keep them
+  SkipNoTerminal,  // nobody could be asked: skipped, which the run reports as a failure
 };
 
 // Before velum replaces the profile's chrome folder and user.js: when they

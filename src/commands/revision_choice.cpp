@@ -55,8 +55,7 @@ Result<std::vector<RevisionGroup>> GroupByRevision(const Manifest& manifest,
   std::map<std::string, size_t> byName;
   for (const auto& path : paths) {
     ProfileVersion version = FirefoxVersionOf(FirefoxProfileFromPath(path));
-    RevisionChoice choice =
-        ChooseRevision(revisions, version.error ? 0 : version.version.Major);
+    RevisionChoice choice = ChooseRevision(revisions, version.error ? 0 : version.version.Major);
     auto [at, added] = byName.emplace(choice.name, groups.size());
     if (added) groups.push_back(RevisionGroup{.choice = choice, .manifest = manifest});
     groups[at->second].paths.push_back(path);

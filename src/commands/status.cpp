@@ -105,8 +105,7 @@ void showRemote(const Row& row, bool offline,
   RemoteVerdict verdict = CompareWithRemote(installed, listings, FirefoxMajorOf(row.path));
   switch (verdict.kind) {
     case Kind::Untracked:
-    case Kind::Pinned:
-      return;
+    case Kind::Pinned: return;
     case Kind::Unreachable:
       lic(kBullet, level, "[yellow]Couldn't ask the remote whether it moved (%s)",
           VisibleText(verdict.reason));
@@ -114,9 +113,7 @@ void showRemote(const Row& row, bool offline,
     case Kind::Gone:
       lic(kBullet, level, "[yellow]The remote no longer has %s", BranchWords(installed));
       return;
-    case Kind::Current:
-      lic(kBullet, level, "Up to date with its remote");
-      return;
+    case Kind::Current: lic(kBullet, level, "Up to date with its remote"); return;
     case Kind::Behind:
       if (verdict.revision && verdict.revision->name != installed.revision) {
         std::string wanted = verdict.revision->name.empty()

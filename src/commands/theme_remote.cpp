@@ -25,7 +25,8 @@ std::vector<std::string> RemotesToAsk(const std::vector<InstallRecord>& installe
 }
 
 RemoteVerdict CompareWithRemote(const InstallRecord& installed,
-                                const std::map<std::string, Result<std::string>>& listings) {
+                                const std::map<std::string, Result<std::string>>& listings,
+                                int64_t firefoxMajor) {
   using Kind = RemoteVerdict::Kind;
   if (installed.commit.empty()) return {.kind = Kind::Untracked};
   if (!installed.pinned.empty()) return {.kind = Kind::Pinned};
@@ -37,7 +38,8 @@ RemoteVerdict CompareWithRemote(const InstallRecord& installed,
     return {.kind = Kind::Unreachable, .reason = listing->second.error().text()};
   }
   if (!installed.revisions.empty()) {
-    if (auto scheme = ParseRevisionScheme(installed.revisions); scheme.ok() && scheme->has_value()) {
+    if (auto scheme = ParseRevisionScheme(installed.revisions);
+        scheme.ok() && scheme->has_value()) {
       RevisionChoice wanted =
           ChooseRevision(RevisionsInListing(**scheme, *listing->second), firefoxMajor);
       // The revision's commit (a tag's peeled one), or the default branch's.

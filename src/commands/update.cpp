@@ -75,8 +75,7 @@ Status installNewCommit(const Row& row, const Options& options, bool fresh,
   if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
   Options use = ParseCommandLineOrExit(args, VersionString);
   const size_t skippedBefore = skipped.size();
-  Status done =
-      RunUseWorkflow(use, {.indent = 2, .skippedForEdits = &skipped, .fresh = fresh});
+  Status done = RunUseWorkflow(use, {.indent = 2, .skippedForEdits = &skipped, .fresh = fresh});
   if (!done.ok()) return done;
   if (skipped.size() != skippedBefore) return {};
   const std::string& old = row.installed->commit;
@@ -175,8 +174,10 @@ Status RunCommandUpdate(const Options& options) {
     const InstallRecord& was = *row.installed;
     switch (row.verdict.kind) {
       case Kind::Untracked:
-        lic(kBullet, 1, "%s is not a copy of a Git repository: nothing to compare (velum "
-            "reapply installs it again)", theme);
+        lic(kBullet, 1,
+            "%s is not a copy of a Git repository: nothing to compare (velum "
+            "reapply installs it again)",
+            theme);
         continue;
       case Kind::Pinned:
         lic(kBullet, 1, "%s is pinned to %s by the theme: it stays there", theme,
@@ -195,8 +196,7 @@ Status RunCommandUpdate(const Options& options) {
       case Kind::Current:
         lic(kBullet, 1, "%s: up to date (%s)", theme, dated(was.commit, was.committed));
         continue;
-      case Kind::Behind:
-        break;
+      case Kind::Behind: break;
     }
     ++moving;
     if (check) {

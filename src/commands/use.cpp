@@ -118,10 +118,10 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
                                  : !in.manifest.Tag.empty() ? in.manifest.Tag
                                                             : in.manifest.Commit,
                        .firefox = in.manifest.FirefoxVersion,
+                       .files = FingerprintInstalledFiles(profile.Path),
                        .revisions = in.manifest.Revisions,
                        .revision = in.revision.name,
-                       .revisionReason = in.revision.reason,
-                       .files = FingerprintInstalledFiles(profile.Path)};
+                       .revisionReason = in.revision.reason};
   if (Status s = WriteInstallRecord(profile.FullName(), record); !s.ok()) {
     warn("Couldn't note what was installed into profile %s: %s", BaseName(profile.Path),
          s.error().text());

@@ -54,7 +54,8 @@ std::optional<ArchiveCommit> ReadArchiveCommit(const std::string& folder) {
   if (line == std::string::npos || line == 0) return std::nullopt;
   ArchiveCommit found{.commit = text->substr(0, line)};
   size_t end = text->find('\n', line + 1);
-  found.branch = text->substr(line + 1, end == std::string::npos ? std::string::npos : end - line - 1);
+  found.branch =
+      text->substr(line + 1, end == std::string::npos ? std::string::npos : end - line - 1);
   return found;
 }
 

@@ -24,11 +24,15 @@ struct InstallRecord {
   std::string committed;    // that commit's date, "YYYY-MM-DD"; empty when unknown
   std::string pinned;       // the tag or commit the theme asks for, if any
   std::string firefox;      // the theme's Firefox version range as written; empty: any
-  std::string revisions;    // how the theme names its revision per Firefox release; empty: none
-  std::string revision;     // the revision chosen for the profile's Firefox; empty: the default
-  std::string revisionReason;  // why that one
   // Profile-relative path ("chrome/userChrome.css", "user.js") -> fingerprint.
   std::map<std::string, std::string> files;
+
+  // For a theme with a revision per Firefox release (see theme/revisions.h):
+  // how it names them, the one chosen for the profile's Firefox (empty: the
+  // default branch) and why.
+  std::string revisions;
+  std::string revision;
+  std::string revisionReason;
 
   bool operator==(const InstallRecord&) const = default;
 };

@@ -51,14 +51,13 @@ Result<std::optional<RevisionScheme>> ParseRevisionScheme(const std::string& tex
       pattern.find(' ') != std::string::npos) {
     return Errorf("revisions %q: the name of a revision holds {firefox} once and no space", text);
   }
-  return std::optional<RevisionScheme>(RevisionScheme{
-      .tags = kind == "tags",
-      .prefix = pattern.substr(0, at),
-      .suffix = pattern.substr(at + kPlaceholder.size())});
+  return std::optional<RevisionScheme>(
+      RevisionScheme{.tags = kind == "tags",
+                     .prefix = pattern.substr(0, at),
+                     .suffix = pattern.substr(at + kPlaceholder.size())});
 }
 
-std::vector<Revision> RevisionsInListing(const RevisionScheme& scheme,
-                                         const std::string& listing) {
+std::vector<Revision> RevisionsInListing(const RevisionScheme& scheme, const std::string& listing) {
   const std::string refs = scheme.tags ? "refs/tags/" : "refs/heads/";
   std::vector<Revision> found;
   for (const std::string& line : Split(listing, "\n")) {

@@ -19,7 +19,7 @@
 namespace velum {
 
 struct RevisionScheme {
-  bool tags = true;  // else branches
+  bool tags = true;            // else branches
   std::string prefix, suffix;  // around {firefox}
 };
 
@@ -27,8 +27,8 @@ struct RevisionScheme {
 Result<std::optional<RevisionScheme>> ParseRevisionScheme(const std::string& text);
 
 struct Revision {
-  std::string name;               // the tag or branch ("v149.1")
-  std::vector<int64_t> numbers;   // {149, 1}; numbers[0] is the Firefox release
+  std::string name;              // the tag or branch ("v149.1")
+  std::vector<int64_t> numbers;  // {149, 1}; numbers[0] is the Firefox release
 };
 
 // The scheme's revisions among a remote's listing (`git ls-remote` lines),

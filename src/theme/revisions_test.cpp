@@ -37,7 +37,7 @@ TEST(Revisions, TheRevisionForEachRelease) {
   struct Case {
     int64_t firefox;
     std::string revision;
-  } cases[] = {{153, ""}, {149, ""},     {148, "v143"}, {140, "v140"},
+  } cases[] = {{153, ""},     {149, ""},     {148, "v143"}, {140, "v140"},
                {141, "v140"}, {115, "v115"}, {102, "v115"}, {0, ""}};
   for (const auto& c : cases) {
     RevisionChoice choice = ChooseRevision(revisions, c.firefox);
@@ -54,7 +54,8 @@ TEST(Revisions, BranchesAndBadSchemes) {
   auto scheme = ParseRevisionScheme("branches esr-{firefox}-fix");
   ASSERT_TRUE(scheme.ok() && scheme->has_value());
   EXPECT_EQ(names(RevisionsInListing(
-                **scheme, "1\trefs/heads/esr-115-fix\n2\trefs/heads/esr-x-fix\n3\trefs/tags/esr-128-fix\n")),
+                **scheme,
+                "1\trefs/heads/esr-115-fix\n2\trefs/heads/esr-x-fix\n3\trefs/tags/esr-128-fix\n")),
             (std::vector<std::string>{"esr-115-fix"}));
   auto none = ParseRevisionScheme("  ");
   ASSERT_TRUE(none.ok());

@@ -104,7 +104,8 @@ TEST_F(HandEditsTest, KeptEditsSurviveLaterRuns) {
   auto kept = keptFolders(p);
   ASSERT_EQ(kept.size(), 1u) << first.out;
   EXPECT_THAT(StripAnsi(first.out), HasSubstr("as they were in " + kept[0]));
-  EXPECT_THAT(fs::path(kept[0]).filename().string(), ::testing::MatchesRegex("20[0-9-]+T[0-9]{6}Z"));
+  EXPECT_THAT(fs::path(kept[0]).filename().string(),
+              ::testing::MatchesRegex("20[0-9-]+T[0-9]{6}Z"));
   auto before = SnapshotTree(kept[0]);
   EXPECT_EQ(before["chrome/userChrome.css"], kEdited);
   EXPECT_EQ(before["chrome/mine/extra.css"], "/* mine */\n");

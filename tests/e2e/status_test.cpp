@@ -79,8 +79,7 @@ TEST_F(StatusTest, BehindItsRemoteAndEditedByHand) {
   EXPECT_THAT(first, HasSubstr("  • Installed 20"));
   EXPECT_THAT(first, HasSubstr("  • Firefox 128.0 is inside the theme's range"));
   EXPECT_THAT(first, HasSubstr("  • Behind its remote: branch main is at commit " +
-                               newer.substr(0, 12) +
-                               " there; velum update installs it\n"));
+                               newer.substr(0, 12) + " there; velum update installs it\n"));
   EXPECT_THAT(first, HasSubstr("  • chrome/ and user.js hold what velum installed\n"));
 
   EXPECT_THAT(second, HasSubstr("  • Theme owner/plain\n"));

@@ -111,8 +111,7 @@ TEST_F(UnattendedTest, ReapplyInstallsTheChosenVariantAgain) {
   EXPECT_EQ(registry(), "abcd1234.default:\n  theme: owner/shades\n  variant: night\n");
 
   WriteTextFile(p + "/chrome/userChrome.css", "/* mine */\n");
-  auto again =
-      RunVelum({"reapply", "--replace-edits", "--profiles-dir", profiles.path()}, run());
+  auto again = RunVelum({"reapply", "--replace-edits", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(again.status, 0) << again.out;
   std::string out = StripAnsi(again.out);
   EXPECT_THAT(out, HasSubstr("• Apply theme owner/shades (variant night) to profile default "

@@ -33,8 +33,9 @@ class UpdateTest : public ::testing::Test {
     ASSERT_TRUE(git.running());
     first = git.Commit("owner/shades", {{"velum.yaml", kManifest},
                                         {"userChrome.css", "/* light */\n"},
-                                        {"dark.css", "@media -moz-pref(\"shades.round\") {}\n"
-                                                     "/* dark one */\n"}});
+                                        {"dark.css",
+                                         "@media -moz-pref(\"shades.round\") {}\n"
+                                         "/* dark one */\n"}});
     WriteTextFile(home / ".config/velum/themes/shades.yaml",
                   std::string(kManifest) + "download: " + git.Url("owner/shades") + "\n");
     p = profile("aaaaaaaa.a");
@@ -70,8 +71,8 @@ TEST_F(UpdateTest, EveryKindOfReferenceFollowsItsBranch) {
     ASSERT_EQ(set.status, 0) << set.out;
     std::string before = ReadTextFile(p + "/chrome/userChrome.css");
     std::string newer = git.Commit(
-        "owner/shades", {{"dark.css", "@media -moz-pref(\"shades.round\") {}\n/* dark " +
-                                          reference + " */\n"}});
+        "owner/shades",
+        {{"dark.css", "@media -moz-pref(\"shades.round\") {}\n/* dark " + reference + " */\n"}});
 
     auto status = velum({"status"});
     ASSERT_EQ(status.status, 0) << status.out;
