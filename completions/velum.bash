@@ -165,7 +165,7 @@ _velum() {
     if [[ $cur == -* ]]; then
         local options="--help -h"
         [[ $command == version ]] ||
-            options="--all-profiles -a --profiles= -p --profiles-dir= --browser= --skip-manifest-source --keep --offline $options"
+            options="--all-profiles -a --profiles= -p --profiles-dir= --browser= --skip-manifest-source --keep --offline --replace-edits --check $options"
         [[ $command == version ]] || options="$options --json --names"
         local opt
         for opt in $options; do
@@ -188,7 +188,7 @@ _velum() {
     fi
 
     case ${#positionals[@]}:$command in
-        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nrestore\nstatus\nlist\nversion\noptions\nset' ;;
+        0:) _velum_reply "$cur" "" <<<$'use\ntry\nget\ncache\ninit\nreapply\nupdate\nrestore\nstatus\nlist\nversion\noptions\nset' ;;
         1:use | 1:try | 1:get) _velum_reply "$cur" "" < <(_velum_themes) ;;
         1:cache) _velum_reply "$cur" "" <<<clear ;;
         1:version) _velum_reply "$cur" "" <<<$'major\nminor\npatch' ;;

@@ -126,6 +126,7 @@ complete -c velum -n __velum_no_command -a get -d 'Download a theme into the cac
 complete -c velum -n __velum_no_command -a cache -d 'Remove the cache (cache clear)'
 complete -c velum -n __velum_no_command -a init -d 'Write a velum.yaml skeleton'
 complete -c velum -n __velum_no_command -a reapply -d "Install every profile's recorded theme again"
+complete -c velum -n __velum_no_command -a update -d 'Install the new commits of the recorded themes'
 complete -c velum -n __velum_no_command -a restore -d 'Put profiles back as they were before velum'
 complete -c velum -n __velum_no_command -a status -d 'Show what velum installed into each profile'
 complete -c velum -n __velum_no_command -a list -d 'Show the themes of the catalog'
@@ -146,6 +147,8 @@ complete -c velum -n $options_allowed -l browser -x -a 'firefox firefox-develope
 complete -c velum -n $options_allowed -l skip-manifest-source -d "Don't ask to show the manifest source"
 complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made and print its path'
 complete -c velum -n $options_allowed -l offline -d "Don't ask the remotes whether they moved (status)"
+complete -c velum -n $options_allowed -l replace-edits -d 'Replace files changed by hand without asking (kept first)'
+complete -c velum -n $options_allowed -l check -d 'update: change nothing, say what would move'
 complete -c velum -n $options_allowed -l json -d 'options: print the options as JSON'
 complete -c velum -n $options_allowed -l names -d 'options: print the option names only'
 complete -c velum -s h -l help -d 'Show the usage text'

@@ -9,10 +9,10 @@
 # Load it from your profile ($PROFILE):
 #     . "C:\path\to\velum\completions\velum.ps1"
 
-$script:VelumCommands = @('use', 'try', 'get', 'cache', 'init', 'reapply', 'restore', 'status',
+$script:VelumCommands = @('use', 'try', 'get', 'cache', 'init', 'reapply', 'update', 'restore', 'status',
     'list', 'version', 'options', 'set')
 $script:VelumOptions = @('--all-profiles', '-a', '--profiles=', '-p', '--profiles-dir=',
-    '--browser=', '--skip-manifest-source', '--keep', '--offline', '--json', '--names', '--help', '-h')
+    '--browser=', '--skip-manifest-source', '--keep', '--offline', '--replace-edits', '--check', '--json', '--names', '--help', '-h')
 
 # The folder velum keeps its catalog in.
 function script:VelumConfigDir {

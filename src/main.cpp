@@ -7,6 +7,7 @@
 #include "base/program_version.h"
 #include "cli/options.h"
 #include "commands/dispatch.h"
+#include "commands/exit_status.h"
 #include "console/printers.h"
 #include "platform/arguments.h"
 #include "platform/fs.h"
@@ -39,5 +40,5 @@ int main(int argc, char** argv) {
     // A failure is reported as one: scripts calling velum can tell.
     return 1;
   }
-  return 0;
+  return ExitStatus();
 }

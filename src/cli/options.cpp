@@ -112,13 +112,15 @@ bool asksForHelp(const std::vector<std::string>& args) {
 Options emptyOptions() {
   Options o;
   for (const char* command : {"use", "try", "get", "cache", "clear", "init", "reapply", "restore",
-                              "status", "list", "version"}) {
+                              "status", "list", "version", "update"}) {
     o.values[command] = false;
   }
   o.values["--all-profiles"] = false;
   o.values["--skip-manifest-source"] = false;
   o.values["--keep"] = false;
   o.values["--offline"] = false;
+  o.values["--replace-edits"] = false;
+  o.values["--check"] = false;
   // The theme options commands.
   o.values["options"] = false;
   o.values["set"] = false;

@@ -16,6 +16,7 @@ const char* const kUsageText =
     "\tvelum [options] cache clear\n"
     "\tvelum [options] init\n"
     "\tvelum [options] reapply\n"
+    "\tvelum [options] update [--check]\n"
     "\tvelum [options] restore\n"
     "\tvelum [options] status\n"
     "\tvelum [options] list\n"
@@ -45,6 +46,8 @@ const char* const kUsageText =
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
     "\t--keep                   Keep the profile that try made and print its path\n"
     "\t--offline                Don't ask the themes' remotes whether they moved (status)\n"
+    "\t--replace-edits          Replace files changed by hand without asking (kept first)\n"
+    "\t--check                  update: change nothing, say what would move\n"
     "\t--json                   options: print the options as JSON\n"
     "\t--names                  options: print the option names only, one a line\n"
     "\t";

@@ -15,6 +15,7 @@
 #include "commands/show_options.h"
 #include "commands/status.h"
 #include "commands/try.h"
+#include "commands/update.h"
 #include "commands/use.h"
 #include "commands/version.h"
 #include "console/error_report.h"
@@ -51,6 +52,7 @@ Status dispatchCommand(const Options& options) {
   if (options.Bool("use")) return withCache([&] { return RunCommandUse(options); });
   if (options.Bool("get")) return withCache([&] { return RunCommandGet(options); });
   if (options.Bool("reapply")) return withCache([&] { return RunCommandReapply(options); });
+  if (options.Bool("update")) return withCache([&] { return RunCommandUpdate(options); });
   if (options.Bool("restore")) return RunCommandRestore(options);
   if (options.Bool("status")) return RunCommandStatus(options);
   if (options.Bool("try")) return withCache([&] { return RunCommandTry(options); });

@@ -32,7 +32,7 @@ std::optional<std::pair<std::string, Manifest>> catalogEntryAt(const ResolvedURL
 
 }  // namespace
 
-Result<FetchedTheme> FetchTheme(const std::string& themeName, int level) {
+Result<FetchedTheme> FetchTheme(const std::string& themeName, int level, bool fresh) {
   if (Status st = MakeDirs(ConfigDir({"themes"}), 0777); !st.ok()) {
     return Errorf("couldn't create data directories: %w", st.error());
   }
@@ -45,9 +45,9 @@ Result<FetchedTheme> FetchTheme(const std::string& themeName, int level) {
         resolved->address, known->first);
   }
   lic(kBullet, level, "Downloading the theme");
-  auto manifest = known
-                      ? Download(known->second.DownloadAt, kKindGit, known->second)
-                      : Download(resolved->address, resolved->kind, std::nullopt, resolved->branch);
+  auto manifest =
+      known ? Download(known->second.DownloadAt, kKindGit, known->second, "", fresh)
+            : Download(resolved->address, resolved->kind, std::nullopt, resolved->branch, fresh);
   if (!manifest.ok()) return manifest.error();
   if (!manifest->Inferred.empty()) lic(kBullet, level, "%s", manifest->Inferred);
   return FetchedTheme{std::move(*resolved), std::move(*manifest)};

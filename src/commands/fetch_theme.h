@@ -17,6 +17,7 @@ struct FetchedTheme {
 
 // Prints "Resolving the theme's name" and "Downloading the theme" at `level`,
 // and what was inferred for a theme without velum.yaml.
-Result<FetchedTheme> FetchTheme(const std::string& themeName, int level);
+// With `fresh`, a catalog theme's cached copy is fetched again.
+Result<FetchedTheme> FetchTheme(const std::string& themeName, int level, bool fresh = false);
 
 }  // namespace velum

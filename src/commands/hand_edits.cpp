@@ -3,9 +3,15 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "base/visible.h"
+#include "commands/profile_records.h"
+#include "console/printers.h"
 #include "install/installed_files.h"
+#include "install/kept_edits.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
 #include "state/install_record.h"
 #include "state/record_keys.h"
+#include "state/registry.h"
 
 namespace velum {
 
@@ -23,6 +29,14 @@ std::vector<std::string> FilesChangedSince(const std::string& profilePath,
   return ChangedFiles(installed.files, FingerprintInstalledFiles(profilePath));
 }
 
+std::vector<std::string> HandEditedFilesOf(const std::string& profilePath) {
+  auto recorded = RecordedCurrentThemes();
+  if (!recorded.ok() || !recorded->has_value()) return {};
+  auto found = (*recorded)->find(ProfileKey(profilePath));
+  if (found == (*recorded)->end()) return {};
+  return HandEditedFiles(profilePath, found->second).value_or(std::vector<std::string>{});
+}
+
 std::string SomeOf(const std::vector<std::string>& paths) {
   constexpr size_t kShown = 3;
   std::vector<std::string> shown;
@@ -30,6 +44,61 @@ std::string SomeOf(const std::vector<std::string>& paths) {
   std::string text = Join(shown, ", ");
   if (paths.size() > kShown) text += Sprintf(" and %d more", paths.size() - kShown);
   return text;
+}
+
+Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level) {
+  std::vector<std::string> edited = HandEditedFilesOf(profilePath);
+  if (edited.empty()) return EditsVerdict::Go;
+  const FirefoxProfile name = ShownProfile(profilePath);
+  warn("Profile %s was changed by hand since velum last wrote its theme: %s", name, SomeOf(edited));
+  if (!replaceEdits) {
+    if (!StdinIsTerminal()) {
+      lic(kBullet, level,
+          "[yellow]Skipping profile %s[reset][yellow]: its changes made by hand stay. Run again "
+          "with --replace-edits to replace them (they are kept first in %s/).",
+          name, kKeptEditsFolder);
+      return EditsVerdict::SkipNoTerminal;
+    }
+    if (!AskYesNo(
+            Sprintf("Replace them? They are kept first in %s/ of the profile", kKeptEditsFolder),
+            false)) {
+      lic(kBullet, level, "Skipping profile %s: its changes made by hand stay", name);
+      return EditsVerdict::SkipChosen;
+    }
+  }
+  auto kept = KeepEdits(profilePath, StampForFolder(UtcTimestamp()));
+  if (!kept.ok()) {
+    return Errorf("couldn't keep the changes made by hand in profile %q: %w", name, kept.error());
+  }
+  lic(kBullet, level, "Kept the profile's chrome/ and user.js as they were in %s",
+      VisibleText(*kept));
+  return EditsVerdict::Go;
+}
+
+void NoteChangedByVelum(const std::string& profilePath, const std::string& relative) {
+  auto installed = ReadInstallRecord(ProfileKey(profilePath));
+  if (!installed) return;
+  auto now = FingerprintInstalledFiles(profilePath);
+  if (auto it = now.find(relative); it != now.end()) {
+    installed->files[relative] = it->second;
+  } else {
+    installed->files.erase(relative);
+  }
+  if (Status s = WriteInstallRecord(ProfileKey(profilePath), *installed); !s.ok()) {
+    warn("Couldn't note the change to %s of profile %s: %s", relative,
+         VisibleText(BaseName(profilePath)), s.error().text());
+  }
+}
+
+Error SkippedForEdits(const std::vector<std::string>& profiles) {
+  std::vector<std::string> names;
+  for (const auto& p : profiles) names.push_back(VisibleText(BaseName(p)));
+  return Errorf(
+      "%s not changed: %s changes made by hand and there was no terminal to ask; "
+      "--replace-edits replaces them after keeping them in %s/",
+      (profiles.size() == 1 ? "profile " : "profiles ") + Join(names, ", ") +
+          (profiles.size() == 1 ? " was" : " were"),
+      profiles.size() == 1 ? "it holds" : "they hold", kKeptEditsFolder);
 }
 
 }  // namespace velum

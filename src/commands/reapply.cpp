@@ -27,17 +27,6 @@ std::string absolute(const std::string& path) {
   return cwd.ok() ? JoinPaths(*cwd, path) : path;
 }
 
-// Says so when the profile no longer holds what velum installed: reapplying
-// replaces those edits.
-void warnAboutHandEdits(const std::string& path, const ThemeRecord& record) {
-  auto edited = HandEditedFiles(path, record);
-  if (!edited || edited->empty()) return;
-  warn(
-      "Profile %s was changed by hand since velum installed its theme (%s): reapplying "
-      "overwrites these changes; the chrome folder as it is now becomes chrome.bak.",
-      ShownProfile(path), SomeOf(*edited));
-}
-
 }  // namespace
 
 Status RunCommandReapply(const Options& options) {
@@ -65,6 +54,7 @@ Status RunCommandReapply(const Options& options) {
   if (profiles->empty()) return NoProfileFound(OSName(), profilesDir);
 
   int applied = 0;
+  std::vector<std::string> skipped;
   for (const FirefoxProfile& profile : *profiles) {
     const std::string& path = profile.Path;
     auto found = current.find(ProfileKey(path));
@@ -74,7 +64,6 @@ Status RunCommandReapply(const Options& options) {
       continue;
     }
     const ThemeRecord& record = found->second;
-    warnAboutHandEdits(path, record);
     if (record.variant.empty()) {
       lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", record.theme, profile);
     } else {
@@ -86,8 +75,11 @@ Status RunCommandReapply(const Options& options) {
     std::vector<std::string> args = {"use", record.theme};
     if (!record.variant.empty()) args.push_back(record.variant);
     args.insert(args.end(), {"--profiles", absolute(path), "--skip-manifest-source"});
+    if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
     Options use = ParseCommandLineOrExit(args, VersionString);
-    if (Status s = RunCommandUse(use, 1); !s.ok()) return s;
+    if (Status s = RunUseWorkflow(use, {.indent = 1, .skippedForEdits = &skipped}); !s.ok()) {
+      return s;
+    }
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     ++applied;
   }
@@ -96,6 +88,7 @@ Status RunCommandReapply(const Options& options) {
   if (applied == 0 && !current.empty()) {
     return NothingDone("No profile here has a velum theme: nothing was reapplied.");
   }
+  if (!skipped.empty()) return SkippedForEdits(skipped);
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "commands/restore.h"
 
 #include "base/paths.h"
+#include "commands/hand_edits.h"
 #include "commands/profile_choice.h"
 #include "commands/profile_records.h"
 #include "console/printers.h"
@@ -8,6 +9,7 @@
 #include "firefox/profiles.h"
 #include "firefox/running.h"
 #include "firefox/startup_cache.h"
+#include "install/kept_edits.h"
 #include "install/kept_prefs.h"
 #include "install/options_undo.h"
 #include "install/originals.h"
@@ -61,8 +63,9 @@ bool usableChosenOptions(const std::string& key) {
 // write of currently.yaml) is finished by running it again, and a profile
 // whose originals are back is never changed again.
 // Restores one profile; `restored` tells whether it had anything of velum's
-// to take back.
-Status restoreProfile(const std::string& path, int level, bool& restored) {
+// to take back (left as it is when its hand edits are kept).
+Result<EditsVerdict> restoreProfile(const std::string& path, bool replaceEdits, int level,
+                                    bool& restored) {
   restored = false;
   FirefoxProfile profile = ShownProfile(path);
   const std::string key = ProfileKey(path);
@@ -75,9 +78,16 @@ Status restoreProfile(const std::string& path, int level, bool& restored) {
   if (!isRecorded && !kept && !HasKeptPrefs(path)) {
     lic(kBullet, level, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
         profile);
-    return {};
+    return EditsVerdict::Go;
   }
+  // Putting the originals back replaces the theme's files: changes made to
+  // them by hand are the user's to decide about, and kept first.
   restored = true;
+  if (isRecorded && kept) {
+    auto verdict = SettleHandEdits(path, replaceEdits, level);
+    if (!verdict.ok()) return verdict.error();
+    if (*verdict != EditsVerdict::Go) return *verdict;
+  }
   SweepStale(path, kProfileTemporaryPrefix);
   const bool prefsUsable = usableKeptPrefs(path);
   const bool optionsUsable = usableChosenOptions(key);
@@ -121,7 +131,11 @@ Status restoreProfile(const std::string& path, int level, bool& restored) {
     return Errorf("while restoring profile %q: %w", path, s.error());
   }
   lic(kCheck, level, "Restored profile %s", profile);
-  return {};
+  if (auto edits = KeptEditFolders(path); !edits.empty()) {
+    lic(kBullet, level, "Changes made by hand that velum kept stay in %s (%d %s)",
+        JoinPaths(path, kKeptEditsFolder), edits.size(), edits.size() == 1 ? "copy" : "copies");
+  }
+  return EditsVerdict::Go;
 }
 
 }  // namespace
@@ -137,14 +151,20 @@ Status RunCommandRestore(const Options& options) {
   AdoptOldRecords(options, paths);
   const bool several = paths.size() > 1;
   std::vector<std::string> restored;
+  std::vector<std::string> skipped;
+  bool anyThemed = false;
   for (const auto& path : paths) {
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (several) lic(kBullet, 0, "With profile %s", ShownProfile(path));
     bool changed = false;
-    if (Status s = restoreProfile(path, several ? 1 : 0, changed); !s.ok()) return s;
-    if (changed) restored.push_back(path);
+    auto verdict =
+        restoreProfile(path, options.Bool("--replace-edits"), several ? 1 : 0, changed);
+    if (!verdict.ok()) return verdict.error();
+    if (*verdict == EditsVerdict::SkipNoTerminal) skipped.push_back(path);
+    if (changed) anyThemed = true;
+    if (changed && *verdict == EditsVerdict::Go) restored.push_back(path);
   }
-  if (restored.empty()) {
+  if (!anyThemed) {
     return NothingDone(several
                            ? "None of the chosen profiles has a velum theme: nothing was restored."
                            : "The profile has no velum theme: nothing was restored.");
@@ -158,6 +178,7 @@ Status RunCommandRestore(const Options& options) {
       warn("%s", s.error().text());
     }
   }
+  if (!skipped.empty()) return SkippedForEdits(skipped);
   return {};
 }
 

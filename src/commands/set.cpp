@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/visible.h"
+#include "commands/hand_edits.h"
 #include "commands/option_profiles.h"
 #include "console/printers.h"
 #include "firefox/prefs_edit.h"
@@ -130,6 +131,7 @@ Status apply(const Plan& plan, int level) {
       !s.ok()) {
     return s;
   }
+  NoteChangedByVelum(profile.path, "user.js");
   if (Status s = RecordChosenOptions(profile.key,
                                      ChosenOptions{.theme = profile.theme, .values = plan.values});
       !s.ok()) {

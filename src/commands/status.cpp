@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "base/visible.h"
 #include "commands/hand_edits.h"
 #include "commands/profile_records.h"
+#include "commands/theme_remote.h"
 #include "console/printers.h"
 #include "fetch/remote_heads.h"
 #include "firefox/constraint.h"
 #include "firefox/profile_folders.h"
 #include "firefox/profile_version.h"
 #include "firefox/profiles.h"
+#include "install/kept_edits.h"
 #include "platform/env.h"
 #include "platform/signals.h"
 #include "state/install_record.h"
@@ -51,6 +54,12 @@ void showOrigin(const InstallRecord& installed, int level) {
   if (!installed.branch.empty()) from += ", branch " + VisibleText(installed.branch);
   if (!installed.commit.empty()) from += ", commit " + shortCommit(installed.commit);
   lic(kBullet, level, "From %s", from);
+  if (!installed.revision.empty()) {
+    lic(kBullet, level, "Revision %s: %s", VisibleText(installed.revision),
+        VisibleText(installed.revisionReason));
+  } else if (!installed.revisions.empty() && !installed.revisionReason.empty()) {
+    lic(kBullet, level, "The default branch: %s", VisibleText(installed.revisionReason));
+  }
   lic(kBullet, level, "Installed %s", VisibleText(installed.installedAt));
 }
 
@@ -80,9 +89,11 @@ void showFirefoxRange(const Row& row, int level) {
 }
 
 // Whether the remote moved since: the commit its branch (or HEAD) names now
-// against the installed one.
-void showRemote(const InstallRecord& installed, bool offline,
+// against the installed one, by the rule `velum update` acts on.
+void showRemote(const Row& row, bool offline,
                 const std::map<std::string, Result<std::string>>& listings, int level) {
+  const InstallRecord& installed = *row.installed;
+  using Kind = RemoteVerdict::Kind;
   if (installed.commit.empty()) return;  // not a clone: nothing to compare
   if (!installed.pinned.empty()) {
     lic(kBullet, level, "Pinned to %s by the theme: not compared with its remote",
@@ -93,23 +104,34 @@ void showRemote(const InstallRecord& installed, bool offline,
     lic(kBullet, level, "[dim]Remote not asked (--offline)");
     return;
   }
-  auto listing = listings.find(installed.address);
-  if (listing == listings.end()) return;
-  if (!listing->second.ok()) {
-    lic(kBullet, level, "[yellow]Couldn't ask the remote whether it moved (%s)",
-        VisibleText(listing->second.error().text()));
-    return;
-  }
-  std::string now = CommitInListing(*listing->second, installed.branch);
-  std::string where =
-      installed.branch.empty() ? "its default branch" : "branch " + VisibleText(installed.branch);
-  if (now.empty()) {
-    lic(kBullet, level, "[yellow]The remote no longer has %s", where);
-  } else if (now == installed.commit) {
-    lic(kBullet, level, "Up to date with its remote");
-  } else {
-    lic(kBullet, level, "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there", where,
-        shortCommit(now));
+  RemoteVerdict verdict = CompareWithRemote(installed, listings, FirefoxMajorOf(row.path));
+  switch (verdict.kind) {
+    case Kind::Untracked:
+    case Kind::Pinned: return;
+    case Kind::Unreachable:
+      lic(kBullet, level, "[yellow]Couldn't ask the remote whether it moved (%s)",
+          VisibleText(verdict.reason));
+      return;
+    case Kind::Gone:
+      lic(kBullet, level, "[yellow]The remote no longer has %s", BranchWords(installed));
+      return;
+    case Kind::Current: lic(kBullet, level, "Up to date with its remote"); return;
+    case Kind::Behind:
+      if (verdict.revision && verdict.revision->name != installed.revision) {
+        std::string wanted = verdict.revision->name.empty()
+                                 ? std::string("the default branch")
+                                 : "revision " + VisibleText(verdict.revision->name);
+        lic(kBullet, level,
+            "[yellow]Behind its remote:[reset][yellow] %s fits this profile now (%s); velum "
+            "update installs it",
+            wanted, VisibleText(verdict.revision->reason));
+        return;
+      }
+      lic(kBullet, level,
+          "[yellow]Behind its remote:[reset][yellow] %s is at commit %s there; velum update "
+          "installs it",
+          BranchWords(installed), shortCommit(verdict.now));
+      return;
   }
 }
 
@@ -122,9 +144,18 @@ void showHandEdits(const Row& row, const InstallRecord& installed, int level) {
     return;
   }
   lic(kBullet, level,
-      "[yellow]Changed by hand since velum installed it (%s): velum reapply would overwrite "
-      "these changes",
+      "[yellow]Changed by hand since velum installed it (%s): use, reapply, update and restore "
+      "ask before replacing these changes, and keep them first",
       SomeOf(edited));
+}
+
+void showKeptEdits(const std::string& path, int level) {
+  auto kept = KeptEditFolders(path);
+  if (kept.empty()) return;
+  lic(kBullet, level, "Changes made by hand that velum kept: %s%s", VisibleText(kept.back()),
+      kept.size() > 1 ? Sprintf(" and %d earlier in %s", kept.size() - 1,
+                                VisibleText(JoinPaths(path, kKeptEditsFolder)))
+                      : std::string());
 }
 
 }  // namespace
@@ -169,14 +200,11 @@ Status RunCommandStatus(const Options& options) {
   const bool offline = options.Bool("--offline");
   std::map<std::string, Result<std::string>> listings;
   if (!offline) {
-    std::vector<std::string> addresses;
-    std::set<std::string> asked;
+    std::vector<InstallRecord> installed;
     for (const Row& row : rows) {
-      if (!row.installed || row.installed->commit.empty() || !row.installed->pinned.empty()) {
-        continue;
-      }
-      if (asked.insert(row.installed->address).second) addresses.push_back(row.installed->address);
+      if (row.installed) installed.push_back(*row.installed);
     }
+    std::vector<std::string> addresses = RemotesToAsk(installed);
     if (!addresses.empty()) {
       lic(kBullet, 0, "Asking %d %s whether %s moved", addresses.size(),
           addresses.size() == 1 ? "remote" : "remotes", addresses.size() == 1 ? "it" : "they");
@@ -191,12 +219,14 @@ Status RunCommandStatus(const Options& options) {
     if (!row.installed) {
       lic(kBullet, 1, "[dim]Installed by an earlier velum: nothing more was recorded");
       showFirefoxRange(row, 1);
+      showKeptEdits(row.path, 1);
       continue;
     }
     showOrigin(*row.installed, 1);
     showFirefoxRange(row, 1);
-    showRemote(*row.installed, offline, listings, 1);
+    showRemote(row, offline, listings, 1);
     showHandEdits(row, *row.installed, 1);
+    showKeptEdits(row.path, 1);
   }
 
   for (const auto& [name, record] : records) {

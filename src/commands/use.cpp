@@ -8,8 +8,10 @@
 #include "base/visible.h"
 #include "commands/addons.h"
 #include "commands/fetch_theme.h"
+#include "commands/hand_edits.h"
 #include "commands/profile_choice.h"
 #include "commands/profile_records.h"
+#include "commands/revision_choice.h"
 #include "commands/variant_choice.h"
 #include "console/indented_stream.h"
 #include "console/presentation.h"
@@ -99,6 +101,8 @@ struct Installation {
   bool severalProfiles;
   int base;  // level of the per-profile heading
   bool record = true;
+  bool replaceEdits = false;  // replace hand edits without asking (they are kept first)
+  RevisionChoice revision;    // the revision for the profiles' Firefox (name empty: none chosen)
 };
 
 // Notes what is now in the profile, for `velum status`. The theme is
@@ -110,9 +114,17 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
                        .address = in.origin.address,
                        .branch = in.origin.branch,
                        .commit = in.origin.commit,
-                       .pinned = !in.manifest.Tag.empty() ? in.manifest.Tag : in.manifest.Commit,
+                       .committed = in.origin.committed,
+                       // A revision chosen for the profile's Firefox is no pin: a
+                       // newer Firefox moves the profile on.
+                       .pinned = !in.revision.name.empty()  ? ""
+                                 : !in.manifest.Tag.empty() ? in.manifest.Tag
+                                                            : in.manifest.Commit,
                        .firefox = in.manifest.FirefoxVersion,
-                       .files = FingerprintInstalledFiles(profile.Path)};
+                       .files = FingerprintInstalledFiles(profile.Path),
+                       .revisions = in.manifest.Revisions,
+                       .revision = in.revision.name,
+                       .revisionReason = in.revision.reason};
   if (Status s = WriteInstallRecord(ProfileKey(profile.Path), record); !s.ok()) {
     warn("Couldn't note what was installed into profile %s: %s", profile, s.error().text());
   }
@@ -209,10 +221,10 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
 // profile is done for all of them (the hooks' needs are checked and the new
 // files staged inside each profile folder); only then are the profiles
 // changed, one after the other.
-Status installIntoProfiles(const Installation& in, const std::vector<std::string>& paths,
-                           int level) {
+Status installIntoProfiles(const Installation& in, const std::vector<std::string>& targets,
+                           int level, std::vector<std::string>& skippedForEdits) {
   std::vector<std::pair<std::string, std::string>> byLock;  // lock path, profile
-  for (const auto& path : paths) byLock.emplace_back(ProfileLockPath(path), path);
+  for (const auto& path : targets) byLock.emplace_back(ProfileLockPath(path), path);
   // One order for every run, so two runs never wait for each other in a
   // circle.
   std::sort(byLock.begin(), byLock.end());
@@ -226,6 +238,24 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     auto lock = LockProfile(path, level);
     if (!lock.ok()) return lock.error();
     locks.push_back(std::move(*lock));
+  }
+
+  // Files changed by hand since velum last wrote them are never replaced
+  // unseen: the user decides, and what is replaced is kept first.
+  std::vector<std::string> paths;
+  for (const auto& path : targets) {
+    if (!in.record) {
+      paths.push_back(path);
+      continue;
+    }
+    auto verdict = SettleHandEdits(path, in.replaceEdits, level);
+    if (!verdict.ok()) return verdict.error();
+    if (Status stop = StopRequested(); !stop.ok()) return stop;
+    if (*verdict == EditsVerdict::Go) {
+      paths.push_back(path);
+    } else if (*verdict == EditsVerdict::SkipNoTerminal) {
+      skippedForEdits.push_back(path);
+    }
   }
 
   std::vector<StagedInstall> staged;
@@ -296,7 +326,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   const int P = how.indent;
   const std::string osName = OSName();
 
-  auto fetched = FetchTheme(themeName, P);
+  auto fetched = FetchTheme(themeName, P, how.fresh);
   if (Status stop = StopRequested(); !stop.ok()) return stop;
   if (!fetched.ok()) return fetched.error();
   const ResolvedURL& resolved = fetched->resolved;
@@ -341,7 +371,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
     auto variantAt =
         repository == resolved.address ? Result<ResolvedURL>(resolved) : ResolveURL(repository);
     if (!variantAt.ok()) return Errorf("while resolving URL %s: %w", repository, variantAt.error());
-    auto fetched = Download(variantAt->address, variantAt->kind, M2);
+    auto fetched = Download(variantAt->address, variantAt->kind, M2, "", how.fresh);
     if (!fetched.ok()) {
       return Errorf("couldn't download the variant at %s: %w", variantAt->address, fetched.error());
     }
@@ -357,25 +387,38 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   // from anywhere.
   const std::string recordedName = resolved.kind == kKindLocal ? resolved.address : themeName;
   const auto& paths = targets->paths;
-  const CopyOrigin origin =
-      resolved.kind == kKindLocal
-          ? CopyOrigin{.address = resolved.address}
-          : OriginOfCopy(M2.DownloadedTo, M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt);
-  Installation in{.manifest = M2,
-                  .variant = R,
-                  .themeName = recordedName,
-                  .origin = origin,
-                  .osName = osName,
-                  .severalProfiles = paths.size() > 1,
-                  .base = paths.size() == 1 ? P - 1 : P,
-                  .record = how.record};
+  const std::string address = M2.DownloadAt.empty() ? resolved.address : M2.DownloadAt;
+  // A branch, tag or commit the user named (by a branch address or a
+  // variant) wins over the revision that fits the profile's Firefox.
+  const bool explicitRef = resolved.kind == kKindLocal || resolved.kind == kKindWebsite ||
+                           !resolved.branch.empty() || !M2.Branch.empty() || !M2.Tag.empty() ||
+                           !M2.Commit.empty();
+  auto groups = GroupByRevision(M2, address, explicitRef, paths, how.fresh, P);
   if (Status stop = StopRequested(); !stop.ok()) return stop;
+  if (!groups.ok()) return groups.error();
   // Records that earlier velums kept by folder name move to these profiles'
   // paths first, so that options set for them stay.
   if (how.record) AdoptOldRecords(options, paths);
-  if (Status s = installIntoProfiles(in, paths, P); !s.ok()) return s;
+  std::vector<std::string> skipped;
+  for (const RevisionGroup& group : *groups) {
+    const CopyOrigin origin = resolved.kind == kKindLocal
+                                  ? CopyOrigin{.address = resolved.address}
+                                  : OriginOfCopy(group.manifest.DownloadedTo, address);
+    Installation in{.manifest = group.manifest,
+                    .variant = R,
+                    .themeName = recordedName,
+                    .origin = origin,
+                    .osName = osName,
+                    .severalProfiles = paths.size() > 1,
+                    .base = paths.size() == 1 ? P - 1 : P,
+                    .record = how.record,
+                    .replaceEdits = options.Bool("--replace-edits"),
+                    .revision = group.choice};
+    if (Status stop = StopRequested(); !stop.ok()) return stop;
+    if (Status s = installIntoProfiles(in, group.paths, P, skipped); !s.ok()) return s;
+  }
   // Which profile changed is said even when there was one.
-  if (how.record && paths.size() == 1) {
+  if (how.record && paths.size() == 1 && skipped.empty()) {
     lic(kCheck, P, "Installed into profile %s", ShownProfile(paths.front()));
   }
 
@@ -386,6 +429,10 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
 
   if (Status s = ShowMessage(M2.Message); !s.ok()) {
     return Errorf("couldn't display the message: %w", s.error());
+  }
+  if (!skipped.empty()) {
+    if (how.skippedForEdits == nullptr) return SkippedForEdits(skipped);
+    how.skippedForEdits->insert(how.skippedForEdits->end(), skipped.begin(), skipped.end());
   }
   return {};
 }

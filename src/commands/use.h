@@ -19,6 +19,12 @@ struct UseWorkflow {
   std::vector<std::string> profiles;
   // Record the theme as each profile's current one in currently.yaml.
   bool record = true;
+  // Where profiles skipped for want of a terminal to ask about their hand
+  // edits are listed; when nothing, such a skip ends the workflow with an
+  // error once the other profiles are done.
+  std::vector<std::string>* skippedForEdits = nullptr;
+  // Fetch the theme's latest even where a cached copy would do.
+  bool fresh = false;
 };
 
 Status RunUseWorkflow(const Options& options, const UseWorkflow& how);

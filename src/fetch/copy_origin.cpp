@@ -25,8 +25,13 @@ CopyOrigin OriginOfCopy(const std::string& folder, const std::string& address) {
     }
     return origin;
   }
-  ProcessResult commit = RunGit({"rev-parse", "--verify", "-q", "HEAD"}, folder);
-  if (commit.ok()) origin.commit = TrimSpace(commit.output);
+  ProcessResult commit = RunGit({"log", "-1", "--format=%H %cs", "HEAD"}, folder);
+  if (commit.ok()) {
+    std::string line = TrimSpace(commit.output);
+    size_t space = line.find(' ');
+    origin.commit = line.substr(0, space);
+    if (space != std::string::npos) origin.committed = line.substr(space + 1);
+  }
   ProcessResult branch = RunGit({"symbolic-ref", "-q", "--short", "HEAD"}, folder);
   if (branch.ok()) origin.branch = TrimSpace(branch.output);
   return origin;

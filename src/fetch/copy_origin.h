@@ -8,8 +8,9 @@ namespace velum {
 
 struct CopyOrigin {
   std::string address;
-  std::string branch;  // empty when unknown or not on a branch
-  std::string commit;  // empty when the folder is not a Git clone
+  std::string branch;     // empty when unknown or not on a branch
+  std::string commit;     // empty when the folder is not a Git clone
+  std::string committed;  // the commit's date, "YYYY-MM-DD"; empty when unknown
 };
 
 // The origin of the theme folder `folder` (a cache folder, or a local one);

@@ -24,7 +24,7 @@ namespace {
 
 Result<Manifest> downloadByKind(const std::string& address, const std::string& kind,
                                 const std::optional<Manifest>& manifest, const std::string& branch,
-                                const std::string& tempDir);
+                                const std::string& tempDir, bool fresh);
 
 // A download's temporary folder never outlives it: a finished download has
 // moved it into the cache, an unchanged theme never used it, a failed one
@@ -58,7 +58,8 @@ Result<Manifest> LoadLocalTheme(const std::string& folder) {
 }
 
 Result<Manifest> Download(const std::string& address, const std::string& kind,
-                          const std::optional<Manifest>& manifest, const std::string& branch) {
+                          const std::optional<Manifest>& manifest, const std::string& branch,
+                          bool fresh) {
   d("typ is %s", kind);
   if (kind == kKindLocal) {
     auto local = LoadLocalTheme(address);
@@ -74,7 +75,7 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   if (manifest) {
     d("manifest is provided");
     d("checking if theme is in cache @ %s", manifest->DownloadedTo);
-    if (IsDirectory(manifest->DownloadedTo)) {
+    if (!fresh && IsDirectory(manifest->DownloadedTo)) {
       // Reused only for the address it came from: another theme may have
       // taken the name.
       std::string origin = OriginOf(manifest->DownloadedTo);
@@ -102,7 +103,7 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
   // The temporary folder goes even when memory runs out.
   Result<Manifest> result = Error("out of memory");
   try {
-    result = downloadByKind(address, kind, manifest, branch, *tempDir);
+    result = downloadByKind(address, kind, manifest, branch, *tempDir, fresh);
   } catch (const std::bad_alloc&) {
     result = Errorf("couldn't download %s: out of memory", address);
   }
@@ -118,7 +119,7 @@ namespace {
 
 Result<Manifest> downloadByKind(const std::string& address, const std::string& kind,
                                 const std::optional<Manifest>& manifest, const std::string& branch,
-                                const std::string& tempDir) {
+                                const std::string& tempDir, bool fresh) {
   Result<Manifest> result = Error("unexpected URL type");
   // The download's address is recorded beside its folder and moves into the
   // cache with it.
@@ -141,7 +142,7 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
       return Errorf("theme %q can't be installed as a stylesheet theme: %w", address,
                     Error(TrimSpace(entry->Unsupported)));
     }
-    result = Download(entry->DownloadAt, kKindGit, *entry);
+    result = Download(entry->DownloadAt, kKindGit, *entry, "", fresh);
     if (!result.ok()) return Errorf("from catalog: %w", result.error());
   } else if (kind == kKindWebsite) {
     result = DownloadFromZip(address, tempDir, CacheDir(), manifest);

@@ -17,11 +17,12 @@ namespace velum {
 // "bare" looks the name up in the catalog (the user's and the built-in one)
 // and clones the entry's address, "local" uses the folder in place. With a
 // manifest handed in, a theme already in its DownloadedTo folder is reused
-// without fetching. The returned manifest's DownloadedTo names its folder in
-// the cache (or the local folder).
+// without fetching, unless `fresh` asks for the remote's latest (a catalog
+// theme's cached copy is then fetched again). The returned manifest's
+// DownloadedTo names its folder in the cache (or the local folder).
 Result<Manifest> Download(const std::string& address, const std::string& kind,
                           const std::optional<Manifest>& manifest = std::nullopt,
-                          const std::string& branch = "");
+                          const std::string& branch = "", bool fresh = false);
 
 // The theme in a local folder, read in place: its velum.yaml, or a manifest
 // inferred from its layout. Nothing is written into the folder.

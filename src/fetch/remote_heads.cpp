@@ -11,6 +11,15 @@
 namespace velum {
 
 std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::string>& addresses) {
+  // Without git, the remotes' smart-HTTP endpoints answer instead, one
+  // after the other.
+  if (!GitAvailable()) {
+    std::map<std::string, Result<std::string>> listings;
+    for (const std::string& address : addresses) {
+      listings.emplace(address, ListingOverHttp(address));
+    }
+    return listings;
+  }
   using Clock = std::chrono::steady_clock;
   std::map<std::string, Result<std::string>> listings;
   // Without git, the forges' smart-HTTP listing says the same.

@@ -12,7 +12,8 @@
 namespace velum {
 
 // Each address's listing (git's "COMMIT<TAB>REF" lines), or why it could not
-// be had. A remote that gives no answer within the transfer limits (see
+// be had (without git: each remote's smart-HTTP listing, see
+// repository_archive.h). A remote that gives no answer within the transfer limits (see
 // transfer_watch.h) fails.
 std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::string>& addresses);
 

@@ -28,8 +28,12 @@ constexpr std::pair<std::string_view, std::string InstallRecord::*> kFields[] = 
     {"address", &InstallRecord::address},
     {"branch", &InstallRecord::branch},
     {"commit", &InstallRecord::commit},
+    {"committed", &InstallRecord::committed},
     {"pinned", &InstallRecord::pinned},
     {"firefox", &InstallRecord::firefox},
+    {"revisions", &InstallRecord::revisions},
+    {"revision", &InstallRecord::revision},
+    {"revision reason", &InstallRecord::revisionReason},
 };
 
 }  // namespace

@@ -21,10 +21,18 @@ struct InstallRecord {
   std::string address;      // where the installed copy was downloaded from
   std::string branch;       // the copy's branch, empty when unknown or detached
   std::string commit;       // the copy's commit, empty when not a Git clone
+  std::string committed;    // that commit's date, "YYYY-MM-DD"; empty when unknown
   std::string pinned;       // the tag or commit the theme asks for, if any
   std::string firefox;      // the theme's Firefox version range as written; empty: any
   // Profile-relative path ("chrome/userChrome.css", "user.js") -> fingerprint.
   std::map<std::string, std::string> files;
+
+  // For a theme with a revision per Firefox release (see theme/revisions.h):
+  // how it names them, the one chosen for the profile's Firefox (empty: the
+  // default branch) and why.
+  std::string revisions;
+  std::string revision;
+  std::string revisionReason;
 
   bool operator==(const InstallRecord&) const = default;
 };

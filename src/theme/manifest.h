@@ -62,6 +62,7 @@ struct Manifest {
   std::string Message;                         // message
   std::vector<std::string> Addons;             // addons
   std::string Unsupported;  // unsupported: why the theme can't work as a stylesheet theme
+  std::string Revisions;    // revisions: its revision per Firefox release (revisions.h)
   std::string Inferred;     // what was inferred, for a theme without velum.yaml; else empty
 
   // The theme's name: `name` lower-cased, else the last element of a download

@@ -38,6 +38,7 @@ constexpr std::pair<std::string_view, std::string Manifest::*> kManifestTexts[] 
     {"user.js", &Manifest::UserJS},
     {"message", &Manifest::Message},
     {"unsupported", &Manifest::Unsupported},
+    {"revisions", &Manifest::Revisions},
     {"default variant", &Manifest::DefaultVariant},
 };
 

@@ -79,14 +79,14 @@ TEST_F(StatusTest, BehindItsRemoteAndEditedByHand) {
   EXPECT_THAT(first, HasSubstr("  • Installed 20"));
   EXPECT_THAT(first, HasSubstr("  • Firefox 128.0 is inside the theme's range"));
   EXPECT_THAT(first, HasSubstr("  • Behind its remote: branch main is at commit " +
-                               newer.substr(0, 12) + " there\n"));
+                               newer.substr(0, 12) + " there; velum update installs it\n"));
   EXPECT_THAT(first, HasSubstr("  • chrome/ and user.js hold what velum installed\n"));
 
   EXPECT_THAT(second, HasSubstr("  • Theme owner/plain\n"));
   EXPECT_THAT(second, HasSubstr("  • Up to date with its remote\n"));
   EXPECT_THAT(second, HasSubstr("  • Changed by hand since velum installed it "
-                                "(chrome/userChrome.css): velum reapply would overwrite these "
-                                "changes\n"));
+                                "(chrome/userChrome.css): use, reapply, update and restore ask "
+                                "before replacing these changes, and keep them first\n"));
   EXPECT_THAT(second, HasSubstr("  • Firefox 128.0 (the theme names no range of versions)\n"));
   EXPECT_THAT(out, Not(HasSubstr("cccccccc")));
 

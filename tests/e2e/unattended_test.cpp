@@ -102,7 +102,8 @@ TEST_F(UnattendedTest, EveryChoiceWithoutATerminal) {
 }
 
 // The variant chosen with use is installed again by reapply, without a
-// question; the edits made by hand since are named first.
+// question; the edits made by hand since are named first (and replaced,
+// after being kept, as --replace-edits asks).
 TEST_F(UnattendedTest, ReapplyInstallsTheChosenVariantAgain) {
   auto used = RunVelum({"use", "owner/shades", "night", "-p", p}, run());
   ASSERT_EQ(used.status, 0) << used.out;
@@ -110,17 +111,13 @@ TEST_F(UnattendedTest, ReapplyInstallsTheChosenVariantAgain) {
   EXPECT_EQ(registry(), p + ":\n  theme: owner/shades\n  variant: night\n");
 
   WriteTextFile(p + "/chrome/userChrome.css", "/* mine */\n");
-  auto again = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  auto again = RunVelum({"reapply", "--replace-edits", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(again.status, 0) << again.out;
   std::string out = StripAnsi(again.out);
   EXPECT_THAT(out, HasSubstr("• Apply theme owner/shades (variant night) to profile Firefox "
                              "default (abcd1234.default)\n"));
-  EXPECT_THAT(
-      out,
-      HasSubstr(
-          "Profile Firefox default (abcd1234.default) was changed by hand "
-          "since velum installed its theme (chrome/userChrome.css): reapplying overwrites these "
-          "changes"));
+  EXPECT_THAT(out, HasSubstr("Profile Firefox default (abcd1234.default) was changed by hand "
+                             "since velum last wrote its theme: chrome/userChrome.css"));
   EXPECT_THAT(out, Not(HasSubstr("default variant")));
   EXPECT_EQ(chrome(), "/* night */\n");
   EXPECT_EQ(ReadTextFile(p + "/chrome.bak/userChrome.css"), "/* mine */\n");

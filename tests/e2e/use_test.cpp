@@ -424,7 +424,7 @@ TEST_F(UseTest, CatalogThemeThenReapply) {
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* main chrome */\n");
   WriteTextFile(a + "/chrome/userChrome.css", "changed by hand");
 
-  auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  auto r = RunVelum({"reapply", "--replace-edits", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   std::string out = StripAnsi(r.out);
   EXPECT_NE(out.find("• Apply theme dusk to profile Firefox a (aaaaaaaa.a)\n"

@@ -78,7 +78,7 @@ bash)
     }
 
     cases=(
-        "velum u|use"
+        "velum u|update use"
         "velum |$(paste -sd ' ' <<<"$usage_commands")"
         "velum -a |$(paste -sd ' ' <<<"$usage_commands")"
         "velum version m|major minor"
@@ -143,7 +143,7 @@ fish)
         fish -c 'source $argv[1]; complete -C$argv[2]' "$file" "$1" | cut -f1 | sort | paste -sd ' '
     }
     cases=(
-        "velum u|use"
+        "velum u|update use"
         "velum |$(paste -sd ' ' <<<"$usage_commands")"
         "velum version m|major minor"
         "velum use no|nord nordic"
