@@ -12,7 +12,7 @@
 $script:VelumCommands = @('use', 'try', 'get', 'cache', 'init', 'reapply', 'restore', 'status',
     'list', 'version', 'options', 'set')
 $script:VelumOptions = @('--all-profiles', '-a', '--profiles=', '-p', '--profiles-dir=',
-    '--skip-manifest-source', '--keep', '--offline', '--json', '--names', '--help', '-h')
+    '--skip-manifest-source', '--keep', '--offline', '--json', '--names', '--color=', '--help', '-h')
 
 # The folder velum keeps its catalog in.
 function script:VelumConfigDir {

@@ -7,6 +7,7 @@
 #include "base/program_version.h"
 #include "cli/options.h"
 #include "commands/dispatch.h"
+#include "console/colour.h"
 #include "console/printers.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
@@ -16,6 +17,14 @@ int main(int argc, char** argv) {
   using namespace velum;
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options = ParseCommandLineOrExit(args, "");
+  // --color is part of the command line: a value it does not take is a bad
+  // command line (status 1), before anything is done.
+  auto colour = ParseColourChoice(options.Text("--color"));
+  if (!colour.ok()) {
+    WriteErr("velum: " + colour.error().text() + "\n");
+    return 1;
+  }
+  SetColourChoice(*colour);
 
   if (Status made = MakeDataDirs(); !made.ok()) {
     WriteErr(made.error().text() + "\n");

@@ -42,8 +42,9 @@ const char* const kUsageText =
     "\t--skip-manifest-source   Don't ask to show the manifest source\n"
     "\t--keep                   Keep the profile that try made and print its path\n"
     "\t--offline                Don't ask the themes' remotes whether they moved (status)\n"
-    "\t--json                   options: print the options as JSON\n"
+    "\t--json                   options, status, list: print JSON for scripts\n"
     "\t--names                  options: print the option names only, one a line\n"
+    "\t--color=WHEN             Colour the output: auto (on a terminal), always or never\n"
     "\t";
 
 std::string UsageSection() {

@@ -8,6 +8,7 @@
 #include "firefox/profiles.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/terminal.h"
 #include "state/registry.h"
 #include "theme/theme_options.h"
 
@@ -97,6 +98,19 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
     out.push_back(std::move(one));
   }
   return out;
+}
+
+Result<std::vector<ProfileThemeOptions>> ProfilesToShowOptionsOf(const Options& options,
+                                                                 const std::string& heading,
+                                                                 bool quiet) {
+  if (quiet || !options.Text("--profiles").empty() || options.Bool("--all-profiles")) {
+    return ProfilesWithThemeOptions(options, heading, quiet);
+  }
+  auto all = ProfilesWithThemeOptions(options, heading, true);
+  if (!all.ok()) return all.error();
+  // Nothing to choose from, one profile to show, or nobody to ask.
+  if (all->size() <= 1 || !StdinIsTerminal()) return all;
+  return ProfilesWithThemeOptions(options, heading, false);
 }
 
 }  // namespace velum

@@ -41,4 +41,12 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
                                                                   const std::string& heading,
                                                                   bool quiet);
 
+// The profiles the options command shows. Without --profiles and -a: when
+// at most one profile has a velum theme, that one (or none), without a
+// question; when several have one and there is no terminal to ask on, all
+// of them; else as ProfilesWithThemeOptions.
+Result<std::vector<ProfileThemeOptions>> ProfilesToShowOptionsOf(const Options& options,
+                                                                 const std::string& heading,
+                                                                 bool quiet);
+
 }  // namespace velum

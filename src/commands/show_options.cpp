@@ -119,7 +119,11 @@ Status browse(const ProfileThemeOptions& profile) {
       item.on = now.setting && now.setting->isSwitch && now.setting->on;
     } else {
       item.value = now.setting ? SettingText(*now.setting) : "";
-      item.values = option.values;
+      item.isText = option.kind == OptionKind::Text;
+      // A blank value is no choice anyone makes from a list.
+      for (const auto& value : option.values) {
+        if (!TrimSpace(value).empty()) item.values.push_back(value);
+      }
     }
     items.push_back(std::move(item));
   }
@@ -149,9 +153,13 @@ Status browse(const ProfileThemeOptions& profile) {
 Status RunCommandOptions(const Options& options) {
   const bool json = options.Bool("--json");
   const bool names = options.Bool("--names");
-  auto profiles = ProfilesWithThemeOptions(options, "Please select profiles to show the options of",
-                                           json || names);
+  auto profiles = ProfilesToShowOptionsOf(
+      options, "Please select profiles to show the options of", json || names);
   if (!profiles.ok()) return profiles.error();
+  if (profiles->empty() && !json && !names) {
+    lic(kBullet, 0, "No profile has a theme installed by velum.");
+    return {};
+  }
 
   if (names) {
     std::set<std::string> all;

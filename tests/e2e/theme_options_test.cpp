@@ -279,5 +279,38 @@ TEST_F(ThemeOptionsTest, LeptonSwitches) {
   EXPECT_EQ(linesWith(userJS, "// velum: set below: user_pref(\"userChrome.tab.box_shadow\""), 1u);
 }
 
+// Without --profiles or -a and without a terminal: the one profile with a
+// velum theme is shown; with several, each of them; with none, a line says so.
+TEST(ThemeOptionsProfiles, WithoutAllProfilesTheThemedOnesAreShown) {
+  TempDir home, profiles, theme;
+  WriteTextFile(theme / "chrome/userChrome.css",
+                "@media -moz-pref(\"my.theme.compact\") { #nav-bar { height: 20px } }\n");
+  for (const char* name : {"aaaaaaaa.one", "bbbbbbbb.two", "cccccccc.three"}) {
+    WriteTextFile(profiles / (std::string(name) + "/prefs.js"), "user_pref(\"browser.startup.page\", 3);\n");
+  }
+  RunOptions run{.home = home.path()};
+  auto velum = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--profiles-dir", profiles.path()});
+    return RunVelum(args, run);
+  };
+  auto none = velum({"options"});
+  EXPECT_EQ(none.status, 0) << none.out;
+  EXPECT_NE(none.out.find("No profile has a theme installed by velum."), std::string::npos)
+      << none.out;
+
+  ASSERT_EQ(velum({"use", theme.path(), "-p", "aaaaaaaa.one"}).status, 0);
+  auto one = velum({"options"});
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_EQ(linesWith(one.out, "Profile aaaaaaaa.one"), 1u) << one.out;
+  EXPECT_EQ(linesWith(one.out, "my.theme.compact"), 1u) << one.out;
+  EXPECT_EQ(one.out.find("bbbbbbbb"), std::string::npos) << one.out;
+
+  ASSERT_EQ(velum({"use", theme.path(), "-p", "bbbbbbbb.two"}).status, 0);
+  auto two = velum({"options"});
+  ASSERT_EQ(two.status, 0) << two.out;
+  EXPECT_EQ(linesWith(two.out, "my.theme.compact"), 2u) << two.out;
+  EXPECT_EQ(two.out.find("cccccccc"), std::string::npos) << two.out;
+}
+
 }  // namespace
 }  // namespace velum

@@ -206,11 +206,11 @@ TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
   std::string out = StripAnsi(r.out);
   EXPECT_NE(
       out.find("• Getting profiles\n"
-               "Couldn't get firefox version for profile " +
+               "Couldn't get the Firefox version of profile " +
                (profiles / "cccccccc.none") +
                "\n"
-               "  • This theme ensures compatibility with firefox version 130.x or higher. The "
-               "following themes could be incompatible:\n"
+               "  • The theme new is made for Firefox version 130.x or higher. These profiles run "
+               "another version and could be incompatible with it:\n"
                "    • old (aaaaaaaa) (version 128.0)\n"
                "    • none (cccccccc) (version unknown)\n"
                "    • headless (dddddddd) (version 129.0)\n"
