@@ -17,8 +17,9 @@ using namespace velum::testing;
 TEST(FirefoxDefaults, ReadFromOmniJa) {
   TempDir firefox;
   WriteTextFile(firefox / "omni.ja",
-                BuildZip({{"greprefs.js", "pref(\"browser.fullscreen.autohide\", false);\n"
-                                          "pref(\"layout.css.x\", 1);\n"},
+                BuildZip({{"greprefs.js",
+                           "pref(\"browser.fullscreen.autohide\", false);\n"
+                           "pref(\"layout.css.x\", 1);\n"},
                           {"modules/other.js", "pref(\"not.a.default\", true);\n"}}));
   WriteTextFile(firefox / "browser/omni.ja",
                 BuildZip({{"defaults/preferences/firefox.js",

@@ -29,7 +29,7 @@ struct ProfileThemeOptions {
 
 struct OptionValueNow {
   std::optional<OptionSetting> setting;  // nothing: not set anywhere
-  std::string source;  // "velum", "user.js", "prefs.js", "firefox" or ""
+  std::string source;                    // "velum", "user.js", "prefs.js", "firefox" or ""
 };
 
 // What velum set, else what the profile's user.js sets (Firefox reads it at

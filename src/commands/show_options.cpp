@@ -107,10 +107,10 @@ nlohmann::json profileJSON(const ProfileThemeOptions& profile) {
          option.themeValue ? settingJSON(*option.themeValue) : nlohmann::json(nullptr)},
         {"description", option.description},
         {"firefox", profile.firefoxDefaults.contains(option.name)},
-        {"firefox_default", profile.firefoxDefaults.contains(option.name)
-                                ? settingJSON(SettingFromPrefValue(
-                                      profile.firefoxDefaults.at(option.name)))
-                                : nlohmann::json(nullptr)},
+        {"firefox_default",
+         profile.firefoxDefaults.contains(option.name)
+             ? settingJSON(SettingFromPrefValue(profile.firefoxDefaults.at(option.name)))
+             : nlohmann::json(nullptr)},
     };
     options.push_back(std::move(entry));
   }
@@ -167,8 +167,8 @@ Status browse(const ProfileThemeOptions& profile) {
 Status RunCommandOptions(const Options& options) {
   const bool json = options.Bool("--json");
   const bool names = options.Bool("--names");
-  auto profiles = ProfilesToShowOptionsOf(
-      options, "Please select profiles to show the options of", json || names);
+  auto profiles = ProfilesToShowOptionsOf(options, "Please select profiles to show the options of",
+                                          json || names);
   if (!profiles.ok()) return profiles.error();
   if (profiles->empty() && !json && !names) {
     lic(kBullet, 0, "No profile has a theme installed by velum.");

@@ -20,8 +20,8 @@
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/signals.h"
-#include "state/install_record.h"
 #include "state/dirs.h"
+#include "state/install_record.h"
 #include "state/registry.h"
 #include "theme/builtin_catalog.h"
 
@@ -197,8 +197,7 @@ Status RunCommandStatus(const Options& options) {
         installed->variant == row.record.variant) {
       row.installed = std::move(installed);
     }
-    row.title =
-        ThemeTitle(row.record.theme, row.installed ? row.installed->address : "", names);
+    row.title = ThemeTitle(row.record.theme, row.installed ? row.installed->address : "", names);
     shown.insert(found->first);
     rows.push_back(std::move(row));
   }
@@ -216,8 +215,9 @@ Status RunCommandStatus(const Options& options) {
       if (asked.insert(row.installed->address).second) addresses.push_back(row.installed->address);
     }
     if (!addresses.empty()) {
-      if (!json) lic(kBullet, 0, "Asking %d %s whether %s moved", addresses.size(),
-          addresses.size() == 1 ? "remote" : "remotes", addresses.size() == 1 ? "it" : "they");
+      if (!json)
+        lic(kBullet, 0, "Asking %d %s whether %s moved", addresses.size(),
+            addresses.size() == 1 ? "remote" : "remotes", addresses.size() == 1 ? "it" : "they");
       listings = ListRemotes(addresses);
       if (Status stop = StopRequested(); !stop.ok()) return stop;
     }

@@ -21,13 +21,13 @@ struct StatusEntry {
   std::string folder;       // its folder name
   std::string firefoxName;  // Firefox's name of the profile; empty when it has none
   ThemeRecord record;
-  std::string title;                       // the theme's name as shown
-  std::optional<InstallRecord> installed;  // of the same theme and variant
-  std::string firefoxVersion;              // empty when unknown
-  std::optional<bool> insideRange;         // nothing: no range or no version
-  std::string state;                       // see RemoteState
-  std::string remoteCommit;                // the remote's commit now, when known
-  std::string remoteError;                 // why the remote could not be asked
+  std::string title;                               // the theme's name as shown
+  std::optional<InstallRecord> installed;          // of the same theme and variant
+  std::string firefoxVersion;                      // empty when unknown
+  std::optional<bool> insideRange;                 // nothing: no range or no version
+  std::string state;                               // see RemoteState
+  std::string remoteCommit;                        // the remote's commit now, when known
+  std::string remoteError;                         // why the remote could not be asked
   std::optional<std::vector<std::string>> edited;  // files changed by hand
 };
 

@@ -37,9 +37,7 @@ std::vector<std::string> VariantChoiceLabels(const Manifest& manifest,
   std::stable_partition(order.begin(), order.end(), isDefault);
   // Theme texts go in after the markup is expanded: their brackets stay
   // brackets.
-  auto sgr = [](const char* tag) {
-    return "\x1b[" + std::string(markupTagParameters(tag)) + "m";
-  };
+  auto sgr = [](const char* tag) { return "\x1b[" + std::string(markupTagParameters(tag)) + "m"; };
   std::vector<std::string> labels;
   for (const std::string& name : order) {
     std::string label = sgr("bold") + VisibleText(name) + sgr("reset");

@@ -42,8 +42,7 @@ void ShowProgress(std::string_view text, bool now) {
   if (drawn && !now && at - lastDraw < std::chrono::milliseconds(100)) return;
   lastDraw = at;
   // The text may hold what a server said: never raw control characters.
-  std::string line =
-      ProgressLineText(VisibleText(text), LastStepLevel() + 1, TerminalColumns());
+  std::string line = ProgressLineText(VisibleText(text), LastStepLevel() + 1, TerminalColumns());
   put(ColourOn() ? "\r\x1b[K\x1b[2m" + line + "\x1b[0m" : "\r\x1b[K" + line);
   drawn = true;
 }

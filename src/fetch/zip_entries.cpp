@@ -31,7 +31,8 @@ Result<std::map<std::string, std::string>> ReadZipEntries(
     std::string name = rawName;
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(z.fopen_index(zip.get(), index, 0),
                                                            z.fclose);
-    if (!file) return Errorf("%s in %s: %s", name, archive, z.error_strerror(z.get_error(zip.get())));
+    if (!file)
+      return Errorf("%s in %s: %s", name, archive, z.error_strerror(z.get_error(zip.get())));
     std::string data;
     char buffer[65536];
     while (true) {

@@ -28,8 +28,8 @@ TEST(DefaultPrefs, PrefLinesOfEveryKind) {
 }
 
 TEST(DefaultPrefs, EntriesThatHoldThem) {
-  for (const char* name : {"greprefs.js", "defaults/pref/services-sync.js",
-                           "defaults/preferences/firefox.js"}) {
+  for (const char* name :
+       {"greprefs.js", "defaults/pref/services-sync.js", "defaults/preferences/firefox.js"}) {
     EXPECT_TRUE(IsDefaultPrefsEntry(name)) << name;
   }
   for (const char* name : {"defaults/preferences/x/y.js", "modules/greprefs.js",

@@ -18,7 +18,8 @@ std::string LocalTimeText(const std::string& utcTimestamp) {
   if (!ParseUtcTimestamp(utcTimestamp, utc)) return utcTimestamp;
   std::time_t when = timegm(&utc);
   std::tm local{};
-  if (when == static_cast<std::time_t>(-1) || localtime_r(&when, &local) == nullptr) return utcTimestamp;
+  if (when == static_cast<std::time_t>(-1) || localtime_r(&when, &local) == nullptr)
+    return utcTimestamp;
   char text[96];
   size_t n = std::strftime(text, sizeof text, "%a %d %b %Y, %H:%M %Z", &local);
   if (n == 0) return utcTimestamp;

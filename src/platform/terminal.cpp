@@ -237,14 +237,16 @@ struct Checklist {
     }
     if (!current) return;
     auto at = std::find(shown.begin(), shown.end(), *current);
-    cursor = at != shown.end() ? static_cast<size_t>(at - shown.begin()) + 1 : (shown.empty() ? 0 : 1);
+    cursor =
+        at != shown.end() ? static_cast<size_t>(at - shown.begin()) + 1 : (shown.empty() ? 0 : 1);
   }
 
   size_t rows() const { return shown.size() + 1; }
 
   size_t changes() const {
     size_t n = 0;
-    for (size_t i = 0; i < items.size() && i < original.size(); ++i) n += items[i] == original[i] ? 0 : 1;
+    for (size_t i = 0; i < items.size() && i < original.size(); ++i)
+      n += items[i] == original[i] ? 0 : 1;
     return n;
   }
 
@@ -285,7 +287,8 @@ struct Checklist {
     // Question, two hint lines, the filter line, "done": the rest is for
     // the entries.
     size_t fixed = 5;
-    size_t page = std::min({shown.size(), size_t{15}, std::max<size_t>(size.rows, fixed + 2) - fixed});
+    size_t page =
+        std::min({shown.size(), size_t{15}, std::max<size_t>(size.rows, fixed + 2) - fixed});
     if (cursor > 0) {
       size_t entry = cursor - 1;
       if (entry < top) top = entry;

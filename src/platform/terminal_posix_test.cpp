@@ -144,7 +144,7 @@ TEST(PromptTest, MultiSelectStartsWithTheTickedChoicesChosen) {
       {{true, false, false}, " \r", ""},  // unticked
       {{false, true, true}, "\x1b[B \r", "gamma"},
       {{true}, "\x1b[A \r", "alpha,gamma"},  // a short list ticks only its own
-      {{true, false, false}, "\x04", ""},     // not answered: nothing
+      {{true, false, false}, "\x04", ""},    // not answered: nothing
   };
   for (const auto& c : cases) {
     PtyRun run = RunInPty(
@@ -225,8 +225,8 @@ TEST(PromptTest, ChecklistAnswers) {
       {"/GOES\r\r\x1b[B\r\x1b[A\r", "t.one=off,t.two=on,t.pos=bottom"},  // by description
       {"/second\r \x1b[A\r", "t.one=off,t.two=off,t.pos=top"},
       {"/t.\x7f\x7fzzz\x1b\x1b[B \x1b[A\r", "t.one=on,t.two=on,t.pos=top"},  // filter dropped
-      {"\x1b", "left"},                                  // nothing changed: no question
-      {"\x1b[B \x1by", "left"},                          // changes dropped when asked
+      {"\x1b", "left"},                                         // nothing changed: no question
+      {"\x1b[B \x1by", "left"},                                 // changes dropped when asked
       {"\x1b[B \x1bn\x1b[A\r", "t.one=on,t.two=on,t.pos=top"},  // kept, then saved
       {"\x1b[B \x1b\x03", "left"},
       {"\x1b[B \x04", "left"},

@@ -49,7 +49,7 @@ TEST(PrefNotes, DescriptionsAndValues) {
       {"t.tab.one", "The rows below collide. See the wiki.", "true"},
       {"t.tab.two", "Photon", std::nullopt},  // commented out: no value
       {"t.tab.three", "The rows below collide. See the wiki.", std::nullopt},
-      {"t.tab.four", "", "'it\\'s'"},     // a heading describes none
+      {"t.tab.four", "", "'it\\'s'"},       // a heading describes none
       {"t.tab.five", "five", "\"theme\""},  // behind velum's mark: the theme's line
   };
   for (const auto& c : cases) {

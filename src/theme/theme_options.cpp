@@ -104,7 +104,8 @@ std::vector<std::string> listedValues(const std::string& comment,
 // "autohide tab bar".
 std::string describedByName(const std::string& name) {
   size_t dot = name.find('.');
-  std::string rest = dot == std::string::npos || dot + 1 == name.size() ? name : name.substr(dot + 1);
+  std::string rest =
+      dot == std::string::npos || dot + 1 == name.size() ? name : name.substr(dot + 1);
   for (char& c : rest) {
     if (c == '.' || c == '_' || c == '-') c = ' ';
   }

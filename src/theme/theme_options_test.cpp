@@ -73,8 +73,8 @@ TEST(ThemeOptions, ValuesFromCommentsAndNoBlankChoice) {
 TEST(ThemeOptions, DescriptionFromTheNameRatherThanAHeading) {
   StylesheetScan scan;
   ScanStylesheet("@media -moz-pref(\"userChrome.autohide.tab_bar\") {}", scan);
-  auto notes = ReadPrefNotes(
-      "// -- User Chrome --\n// user_pref(\"userChrome.autohide.tab_bar\", true);\n");
+  auto notes =
+      ReadPrefNotes("// -- User Chrome --\n// user_pref(\"userChrome.autohide.tab_bar\", true);\n");
   auto options = GatherThemeOptions(scan, notes);
   ASSERT_EQ(options.size(), 1u);
   EXPECT_EQ(options[0].description, "autohide tab bar");

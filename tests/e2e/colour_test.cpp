@@ -73,8 +73,7 @@ TEST(ColourE2E, AnUnknownColourChoiceIsABadCommandLine) {
   auto r = RunVelum({"status", "--color=sometimes"}, {.home = home.path()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("--color takes auto, always or never, not \"sometimes\""),
-            std::string::npos)
+  EXPECT_NE(r.err.find("--color takes auto, always or never, not \"sometimes\""), std::string::npos)
       << r.err;
 }
 

@@ -286,7 +286,8 @@ TEST(ThemeOptionsProfiles, WithoutAllProfilesTheThemedOnesAreShown) {
   WriteTextFile(theme / "chrome/userChrome.css",
                 "@media -moz-pref(\"my.theme.compact\") { #nav-bar { height: 20px } }\n");
   for (const char* name : {"aaaaaaaa.one", "bbbbbbbb.two", "cccccccc.three"}) {
-    WriteTextFile(profiles / (std::string(name) + "/prefs.js"), "user_pref(\"browser.startup.page\", 3);\n");
+    WriteTextFile(profiles / (std::string(name) + "/prefs.js"),
+                  "user_pref(\"browser.startup.page\", 3);\n");
   }
   RunOptions run{.home = home.path()};
   auto velum = [&](std::vector<std::string> args) {

@@ -354,9 +354,8 @@ TEST_F(UseTest, NoProfileToChooseFromIsAnError) {
   std::filesystem::create_directories(profiles / "work");
   WriteTextFile(home / ".config/velum/currently.yaml", "abcd1234.default: owner/dusk\n");
   const std::vector<std::string> dir = {"--profiles-dir", profiles.path()};
-  for (std::vector<std::string> args : {std::vector<std::string>{"use", "owner/dusk"},
-                                        {"use", "owner/dusk", "-a"},
-                                        {"reapply"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"use", "owner/dusk"}, {"use", "owner/dusk", "-a"}, {"reapply"}}) {
     args.insert(args.end(), dir.begin(), dir.end());
     args.push_back("--skip-manifest-source");
     auto r = RunVelum(args, run());
