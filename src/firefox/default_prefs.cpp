@@ -13,7 +13,13 @@ std::map<std::string, std::string> ParseDefaultPrefs(std::string_view js) {
     // The calls differ from user.js's only in their function's name.
     for (std::string_view call : {"pref(", "sticky_pref(", "lockPref("}) {
       if (!line.starts_with(call)) continue;
-      auto parsed = ParseUserPrefLine("user_pref(" + line.substr(call.size()));
+      // The attributes after the value ("sticky", "locked") change nothing
+      // here.
+      std::string rest = line.substr(call.size());
+      for (std::string_view attribute : {", sticky)", ", locked)", ",sticky)", ",locked)"}) {
+        rest = ReplaceAll(rest, std::string(attribute), ")");
+      }
+      auto parsed = ParseUserPrefLine("user_pref(" + rest);
       if (parsed && !parsed->commentedOut) prefs[parsed->name] = parsed->value;
       break;
     }

@@ -248,10 +248,14 @@ TEST(PromptTest, ChecklistAnswers) {
 }
 
 // What a frame of the checklist shows: the text after the last clearing of
-// the screen below the cursor before `before`, without colours.
+// the screen below the cursor before `before`, up to the end of the line
+// that holds it, without colours.
 std::string frameBefore(const std::string& screen, const std::string& before) {
-  size_t at = screen.rfind("\x1b[J", screen.rfind(before));
-  std::string frame = at == std::string::npos ? screen : screen.substr(at + 3);
+  size_t shown = screen.rfind(before);
+  size_t at = screen.rfind("\x1b[J", shown);
+  size_t end = screen.find('\r', shown);
+  std::string frame = at == std::string::npos ? screen.substr(0, end)
+                                              : screen.substr(at + 3, end - at - 3);
   std::string plain;
   for (size_t i = 0; i < frame.size(); ++i) {
     if (frame[i] == '\x1b' && i + 1 < frame.size() && frame[i + 1] == '[') {

@@ -5,6 +5,7 @@
 // closed), `reapply` keeps them, `restore` takes them back, and a bad name or
 // value changes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/env.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
+#include "support/zip_builder.h"
 
 namespace velum {
 namespace {
@@ -133,6 +136,13 @@ TEST_F(ThemeOptionsTest, UltimaChoicesSwitchesAndDescriptions) {
   auto names = velum({"options", "--names"});
   ASSERT_EQ(names.status, 0);
   EXPECT_EQ(linesWith(names.out, "ultima.navbar.position"), 1u);
+
+  // The values the theme's comments list are choices; a blank one is not.
+  for (const auto& value : byName["ultima.tabs.tab.outline.color"]["values"]) {
+    EXPECT_NE(value, "") << byName["ultima.tabs.tab.outline.color"];
+  }
+  auto left = velum({"set", "ultima.navbar.bookmarks.position=left", "-p", "abcd1234.default"});
+  EXPECT_EQ(left.status, 0) << left.out;
 }
 
 TEST_F(ThemeOptionsTest, SetThenReapplyKeepsAndRestoreRemoves) {
@@ -269,6 +279,39 @@ TEST_F(ThemeOptionsTest, LeptonSwitches) {
   // A commented-out line of the theme still describes its option.
   EXPECT_EQ(byName["userChrome.compatibility.accent_color"]["description"], "Firefox v103 Below");
   EXPECT_EQ(byName["userChrome.compatibility.accent_color"]["value"], nullptr);
+
+  // Every option is described, and never by a heading of the theme's user.js.
+  for (const auto& [name, option] : byName) {
+    std::string description = option["description"];
+    EXPECT_FALSE(description.empty()) << name;
+    for (const char* heading : {"User Chrome", "Theme Custom Settings", "Theme Related Options"}) {
+      EXPECT_NE(description, heading) << name;
+    }
+  }
+  // Firefox's own preferences are marked, with the value of the installed
+  // Firefox (a stand-in whose omni.ja says so) when the profile sets none.
+  TempDir firefox;
+  WriteTextFile(firefox / "firefox", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod((firefox / "firefox").c_str(), 0755), 0);
+  WriteTextFile(firefox / "omni.ja",
+                BuildZip({{"greprefs.js", "pref(\"browser.fullscreen.autohide\", true);\n"}}));
+  RunOptions withFirefox = run();
+  withFirefox.env["PATH"] = firefox.path() + ":" + GetEnvText("PATH");
+  auto marked =
+      RunVelum({"options", "--json", "-p", "abcd1234.default", "--profiles-dir", profiles.path()},
+               withFirefox);
+  ASSERT_EQ(marked.status, 0) << marked.out;
+  bool found = false;
+  for (const auto& option : nlohmann::json::parse(marked.out).at(0).at("options")) {
+    if (option["name"] != "browser.fullscreen.autohide") continue;
+    found = true;
+    EXPECT_EQ(option["firefox"], true);
+    EXPECT_EQ(option["firefox_default"], true);
+    EXPECT_EQ(option["kind"], "on/off");
+    EXPECT_EQ(option["value"], true);
+    EXPECT_EQ(option["source"], "firefox");
+  }
+  EXPECT_TRUE(found) << marked.out;
 
   auto r = velum({"set", "userChrome.tab.box_shadow=off", "userChrome.hidden.tabbar=on", "-p",
                   "abcd1234.default"});
