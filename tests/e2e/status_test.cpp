@@ -79,7 +79,10 @@ TEST_F(StatusTest, BehindItsRemoteAndEditedByHand) {
   EXPECT_EQ(first.find("owner/shades"), first.rfind("owner/shades")) << first;
   EXPECT_THAT(first, HasSubstr("  • From " + git.Url("owner/shades") + ", branch main, commit " +
                                shadesCommit.substr(0, 12) + "\n"));
-  EXPECT_THAT(first, HasSubstr("  • Installed 20"));
+  // In the local time zone, as people read it.
+  EXPECT_THAT(first, ::testing::ContainsRegex(
+                         "  • Installed [A-Z][a-z][a-z] [0-9][0-9] [A-Z][a-z][a-z] 20[0-9][0-9], "
+                         "[0-9][0-9]:[0-9][0-9] "));
   EXPECT_THAT(first, HasSubstr("  • Firefox 128.0 is inside the theme's range"));
   EXPECT_THAT(first, HasSubstr("  • Behind its remote: branch main is at commit " +
                                newer.substr(0, 12) + " there\n"));

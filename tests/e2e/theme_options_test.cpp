@@ -257,11 +257,11 @@ TEST_F(ThemeOptionsTest, TerminalChecklist) {
   EXPECT_EQ(linesWith(userJS, "user_pref(\"ultima.navbar.autohide\", true);"), 1u);
   EXPECT_EQ(linesWith(ReadTextFile(p + "/prefs.js"), "\"ultima.navbar.autohide\", true"), 1u);
 
-  // Leaving with Escape changes nothing.
+  // Leaving with Escape, the change dropped when asked, changes nothing.
   const std::string before = ReadTextFile(p + "/user.js");
-  auto left =
-      RunVelumInTerminal({"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()},
-                         run(), {{"done", std::string(kKeyDown) + " \x1b"}});
+  auto left = RunVelumInTerminal(
+      {"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()}, run(),
+      {{"done", std::string(kKeyDown) + " \x1b"}, {"Drop 1 change", "y"}});
   ASSERT_FALSE(left.stalled) << left.output;
   EXPECT_EQ(left.status, 0);
   EXPECT_EQ(ReadTextFile(p + "/user.js"), before);
@@ -302,7 +302,8 @@ TEST_F(ThemeOptionsTest, LeptonSwitches) {
                withFirefox);
   ASSERT_EQ(marked.status, 0) << marked.out;
   bool found = false;
-  for (const auto& option : nlohmann::json::parse(marked.out).at(0).at("options")) {
+  const auto document = nlohmann::json::parse(marked.out);
+  for (const auto& option : document.at(0).at("options")) {
     if (option["name"] != "browser.fullscreen.autohide") continue;
     found = true;
     EXPECT_EQ(option["firefox"], true);
