@@ -272,7 +272,7 @@ TEST_F(UseTest, IncompatibleSystemWarnsAndUnknownVariantInstallsTheTheme) {
                           {"c.css", "plain"},
                           {"d.css", "dark"}});
   std::string p = profile("abcd1234.default");
-  auto r = RunVelum({"use", "owner/os", "nosuch", "--profiles", p}, run());
+  auto r = RunVelum({"use", "owner/os", "nosuch", "--profiles", p, "--color=always"}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(
       r.out.find("\x1b[33m\x1b[1mThis theme is marked as incompatible with linux. Things might "
