@@ -26,6 +26,29 @@ install(FILES ${CMAKE_SOURCE_DIR}/completions/_velum
 install(FILES ${CMAKE_SOURCE_DIR}/completions/velum.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
+# The licence, as Debian policy wants it: /usr/share/doc/velum/copyright in
+# the machine-readable format, naming velum's MIT licence with its full text.
+set(VELUM_COPYRIGHT ${CMAKE_BINARY_DIR}/copyright)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE VELUM_LICENSE_TEXT)
+# The licence text follows the header, each line indented by one space and
+# an empty line written as " .".
+string(REGEX REPLACE "\n$" "" VELUM_LICENSE_BODY "${VELUM_LICENSE_TEXT}")
+string(REGEX REPLACE "^MIT License\n\n" "" VELUM_LICENSE_BODY "${VELUM_LICENSE_BODY}")
+string(REPLACE "\n\n" "\n.\n" VELUM_LICENSE_BODY "${VELUM_LICENSE_BODY}")
+string(REPLACE "\n" "\n " VELUM_LICENSE_BODY "${VELUM_LICENSE_BODY}")
+file(WRITE ${VELUM_COPYRIGHT}
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: velum\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: 2026 the velum authors\n"
+  "License: Expat\n"
+  "\n"
+  "License: Expat\n"
+  " ${VELUM_LICENSE_BODY}\n")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+install(FILES ${VELUM_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # Debian package: velum_<version>_<arch>.deb in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velum)

@@ -166,7 +166,7 @@ _velum() {
         local options="--help -h"
         [[ $command == version ]] ||
             options="--all-profiles -a --profiles= -p --profiles-dir= --browser= --skip-manifest-source --keep --offline --replace-edits --check $options"
-        [[ $command == version ]] || options="$options --json --names"
+        [[ $command == version ]] || options="$options --json --names --color="
         local opt
         for opt in $options; do
             [[ $opt == "$cur"* ]] && COMPREPLY+=("$opt")

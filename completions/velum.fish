@@ -149,6 +149,7 @@ complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made
 complete -c velum -n $options_allowed -l offline -d "Don't ask the remotes whether they moved (status)"
 complete -c velum -n $options_allowed -l replace-edits -d 'Replace files changed by hand without asking (kept first)'
 complete -c velum -n $options_allowed -l check -d 'update: change nothing, say what would move'
-complete -c velum -n $options_allowed -l json -d 'options: print the options as JSON'
+complete -c velum -n $options_allowed -l json -d 'options, status, list: print JSON'
 complete -c velum -n $options_allowed -l names -d 'options: print the option names only'
+complete -c velum -n $options_allowed -l color -x -a 'auto always never' -d 'Colour the output'
 complete -c velum -s h -l help -d 'Show the usage text'

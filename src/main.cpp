@@ -8,6 +8,7 @@
 #include "cli/options.h"
 #include "commands/dispatch.h"
 #include "commands/exit_status.h"
+#include "console/colour.h"
 #include "console/printers.h"
 #include "platform/arguments.h"
 #include "platform/fs.h"
@@ -17,6 +18,14 @@
 int main(int argc, char** argv) {
   using namespace velum;
   Options options = ParseCommandLineOrExit(ProgramArguments(argc, argv), "");
+  // --color is part of the command line: a value it does not take is a bad
+  // command line (status 1), before anything is done.
+  auto colour = ParseColourChoice(options.Text("--color"));
+  if (!colour.ok()) {
+    WriteErr("velum: " + colour.error().text() + "\n");
+    return 1;
+  }
+  SetColourChoice(*colour);
 
   if (Status made = MakeDataDirs(); !made.ok()) {
     WriteErr(made.error().text() + "\n");

@@ -80,7 +80,8 @@ done
 check "does not depend on wget" bash -c '! grep -qx wget <<<"$1"' _ "$depends_names"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for f in ./usr/bin/velum ./usr/share/man/man1/velum.1.gz ./usr/share/bash-completion/completions/velum \
-    ./usr/share/zsh/vendor-completions/_velum ./usr/share/fish/vendor_completions.d/velum.fish; do
+    ./usr/share/zsh/vendor-completions/_velum ./usr/share/fish/vendor_completions.d/velum.fish \
+    ./usr/share/doc/velum/copyright; do
     check "contains ${f#.}" grep -qx -- "$f" <<<"$contents"
 done
 

@@ -78,7 +78,7 @@ bool takesNextArgument(const std::string& arg) {
   if (arg.size() < 3 || arg.compare(0, 2, "--") != 0 || arg.find('=') != std::string::npos) {
     return false;
   }
-  for (const char* name : {"--profiles", "--profiles-dir"}) {
+  for (const char* name : {"--profiles", "--profiles-dir", "--color"}) {
     if (std::string(name).compare(0, arg.size(), arg) == 0) return true;
   }
   return false;
@@ -129,6 +129,7 @@ Options emptyOptions() {
   o.values["--profiles"] = std::monostate{};
   o.values["--profiles-dir"] = std::monostate{};
   o.values["--browser"] = std::monostate{};
+  o.values["--color"] = std::monostate{};
   for (const char* name : kPositionals) o.values[name] = std::monostate{};
   o.values["SETTING"] = std::vector<std::string>{};
   return o;

@@ -134,8 +134,8 @@ TEST(CommandLine, UsageSection) {
             "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
             "\tvelum [options] update [--check]\n"
-            "\tvelum [options] restore\n\tvelum [options] status\n"
-            "\tvelum [options] list\n"
+            "\tvelum [options] restore\n\tvelum [options] status [--json]\n"
+            "\tvelum [options] list [--json]\n"
             "\tvelum [options] options [--json | --names]\n"
             "\tvelum [options] set SETTING...\n"
             "\tvelum version [COMPONENT]");

@@ -18,8 +18,8 @@ const char* const kUsageText =
     "\tvelum [options] reapply\n"
     "\tvelum [options] update [--check]\n"
     "\tvelum [options] restore\n"
-    "\tvelum [options] status\n"
-    "\tvelum [options] list\n"
+    "\tvelum [options] status [--json]\n"
+    "\tvelum [options] list [--json]\n"
     "\tvelum [options] options [--json | --names]\n"
     "\tvelum [options] set SETTING...\n"
     "\tvelum version [COMPONENT]\n"
@@ -48,8 +48,9 @@ const char* const kUsageText =
     "\t--offline                Don't ask the themes' remotes whether they moved (status)\n"
     "\t--replace-edits          Replace files changed by hand without asking (kept first)\n"
     "\t--check                  update: change nothing, say what would move\n"
-    "\t--json                   options: print the options as JSON\n"
+    "\t--json                   options, status, list: print JSON for scripts\n"
     "\t--names                  options: print the option names only, one a line\n"
+    "\t--color=WHEN             Colour the output: auto (on a terminal), always or never\n"
     "\t";
 
 std::string UsageSection() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "base/text.h"
 #include "base/visible.h"
 #include "console/printers.h"
@@ -22,6 +24,36 @@ std::string firstLine(const std::string& text) {
   return "";
 }
 
+// The catalog for scripts; the fields are documented in README.md ("velum
+// list --json") and stay stable.
+std::string catalogJSON(const ThemeStore& store) {
+  auto textOrNull = [](const std::string& text) -> nlohmann::json {
+    if (text.empty()) return nullptr;
+    return text;
+  };
+  nlohmann::json themes = nlohmann::json::array();
+  for (const auto& [key, manifest] : store.entries) {
+    nlohmann::json variants = nlohmann::json::array();
+    for (const auto& [name, variant] : manifest.Variants) {
+      variants.push_back({{"name", name}, {"description", textOrNull(variant.Description)}});
+    }
+    themes.push_back({
+        {"key", key},
+        {"name", TrimSpace(manifest.ExplicitName).empty() ? key : TrimSpace(manifest.ExplicitName)},
+        {"origin", store.builtIn.contains(key) ? "built in" : "yours"},
+        {"description", textOrNull(manifest.Description)},
+        {"author", textOrNull(manifest.Author)},
+        {"download", textOrNull(manifest.DownloadAt)},
+        {"firefox", textOrNull(manifest.FirefoxVersion)},
+        {"variants", variants},
+        {"default_variant", textOrNull(manifest.DefaultVariant)},
+        {"unsupported", textOrNull(manifest.Unsupported)},
+    });
+  }
+  nlohmann::json document = {{"themes", themes}};
+  return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 Status RunCommandList(const Options& options) {
@@ -30,6 +62,10 @@ Status RunCommandList(const Options& options) {
   }
   auto store = LoadFullCatalog(ConfigDir({"themes"}));
   if (!store.ok()) return Errorf("couldn't read the theme catalog: %w", store.error());
+  if (options.Bool("--json")) {
+    WriteOut(catalogJSON(*store));
+    return {};
+  }
   if (store->entries.empty()) {
     lic(kBullet, 0, "The catalog holds no themes");
     return {};

@@ -1,6 +1,9 @@
 #include "commands/option_profiles.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
+#include "commands/firefox_defaults.h"
 #include "commands/profile_choice.h"
 #include "commands/profile_records.h"
 #include "console/printers.h"
@@ -10,6 +13,7 @@
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "state/record_keys.h"
+#include "platform/terminal.h"
 #include "state/registry.h"
 #include "theme/theme_options.h"
 
@@ -52,7 +56,28 @@ OptionValueNow CurrentOptionValue(const ProfileThemeOptions& profile, const Them
   if (auto pref = profile.prefsValues.find(option.name); pref != profile.prefsValues.end()) {
     return {SettingFromPrefValue(pref->second), "prefs.js"};
   }
+  if (auto own = profile.firefoxDefaults.find(option.name); own != profile.firefoxDefaults.end()) {
+    return {SettingFromPrefValue(own->second), "firefox"};
+  }
   return {};
+}
+
+void MarkFirefoxOptions(ProfileThemeOptions& profile,
+                        const std::map<std::string, std::string>& defaults) {
+  for (ThemeOption& option : profile.installed.options) {
+    auto own = defaults.find(option.name);
+    if (own == defaults.end()) continue;
+    profile.firefoxDefaults[option.name] = own->second;
+    OptionSetting value = SettingFromPrefValue(own->second);
+    if (value.isSwitch) {
+      option.kind = OptionKind::Switch;
+      option.values.clear();
+    } else if (option.kind != OptionKind::Switch && !value.text.empty() &&
+               std::find(option.values.begin(), option.values.end(), value.text) ==
+                   option.values.end()) {
+      option.values.insert(option.values.begin(), value.text);
+    }
+  }
 }
 
 Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options& options,
@@ -101,6 +126,7 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
     one.chosen.theme = one.theme;
     one.userJSValues = UserPrefValues(one.installed.userJS);
     one.prefsValues = prefValuesOf(JoinPaths(path, "prefs.js"));
+    MarkFirefoxOptions(one, InstalledFirefoxDefaults());
     out.push_back(std::move(one));
   }
   if (out.empty() && !quiet) {
@@ -109,6 +135,19 @@ Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options&
                            : "The profile has no velum theme: nothing was done.");
   }
   return out;
+}
+
+Result<std::vector<ProfileThemeOptions>> ProfilesToShowOptionsOf(const Options& options,
+                                                                 const std::string& heading,
+                                                                 bool quiet) {
+  if (quiet || !options.Text("--profiles").empty() || options.Bool("--all-profiles")) {
+    return ProfilesWithThemeOptions(options, heading, quiet);
+  }
+  auto all = ProfilesWithThemeOptions(options, heading, true);
+  if (!all.ok()) return all.error();
+  // Nothing to choose from, one profile to show, or nobody to ask.
+  if (all->size() <= 1 || !StdinIsTerminal()) return all;
+  return ProfilesWithThemeOptions(options, heading, false);
 }
 
 }  // namespace velum

@@ -24,15 +24,19 @@ struct ProfileThemeOptions {
   ChosenOptions chosen;  // set for this theme (none when they were set for another)
   std::map<std::string, std::string> userJSValues;  // the profile's user.js, active lines
   std::map<std::string, std::string> prefsValues;   // its prefs.js
+  // Firefox's own preferences among the options: name -> Firefox's default
+  // value (source text), from the installed Firefox.
+  std::map<std::string, std::string> firefoxDefaults;
 };
 
 struct OptionValueNow {
   std::optional<OptionSetting> setting;  // nothing: not set anywhere
-  std::string source;                    // "velum", "user.js", "prefs.js" or ""
+  std::string source;                    // "velum", "user.js", "prefs.js", "firefox" or ""
 };
 
 // What velum set, else what the profile's user.js sets (Firefox reads it at
-// every start, over prefs.js), else what its prefs.js holds.
+// every start, over prefs.js), else what its prefs.js holds, else, for one
+// of Firefox's own preferences, Firefox's default (source "firefox").
 OptionValueNow CurrentOptionValue(const ProfileThemeOptions& profile, const ThemeOption& option);
 
 // The chosen profiles that have a recorded theme, with their options. With
@@ -43,5 +47,19 @@ OptionValueNow CurrentOptionValue(const ProfileThemeOptions& profile, const Them
 Result<std::vector<ProfileThemeOptions>> ProfilesWithThemeOptions(const Options& options,
                                                                   const std::string& heading,
                                                                   bool quiet);
+
+// The profiles the options command shows. Without --profiles and -a: when
+// at most one profile has a velum theme, that one (or none), without a
+// question; when several have one and there is no terminal to ask on, all
+// of them; else as ProfilesWithThemeOptions.
+// Marks the options that are Firefox's own preferences (those `defaults`
+// holds): their default is kept in the profile's record, an on/off default
+// makes them on/off, and a text default is one of a choice's values.
+void MarkFirefoxOptions(ProfileThemeOptions& profile,
+                        const std::map<std::string, std::string>& defaults);
+
+Result<std::vector<ProfileThemeOptions>> ProfilesToShowOptionsOf(const Options& options,
+                                                                 const std::string& heading,
+                                                                 bool quiet);
 
 }  // namespace velum

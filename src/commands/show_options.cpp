@@ -26,6 +26,15 @@ std::string kindText(const ThemeOption& option) {
   return KindName(option.kind) + ": " + Join(option.values, ", ");
 }
 
+// The description, for one of Firefox's own preferences led by saying so
+// and by Firefox's default.
+std::string descriptionOf(const ProfileThemeOptions& profile, const ThemeOption& option) {
+  auto own = profile.firefoxDefaults.find(option.name);
+  if (own == profile.firefoxDefaults.end()) return option.description;
+  return "Firefox's own preference (Firefox's default: " +
+         SettingText(SettingFromPrefValue(own->second)) + "); " + option.description;
+}
+
 std::string valueText(const ThemeOption& option, const OptionValueNow& now) {
   if (!now.setting) return option.kind == OptionKind::Switch ? "off" : "unset";
   return SettingText(*now.setting);
@@ -50,7 +59,7 @@ void printTable(const ProfileThemeOptions& profile) {
   for (const auto& option : list) {
     OptionValueNow now = CurrentOptionValue(profile, option);
     Row row{VisibleText(option.name), VisibleText(valueText(option, now)),
-            VisibleText(kindText(option)), VisibleText(option.description)};
+            VisibleText(kindText(option)), VisibleText(descriptionOf(profile, option))};
     if (now.source == "velum") {
       row.value += " *";
       anySet = true;
@@ -97,6 +106,11 @@ nlohmann::json profileJSON(const ProfileThemeOptions& profile) {
         {"theme_value",
          option.themeValue ? settingJSON(*option.themeValue) : nlohmann::json(nullptr)},
         {"description", option.description},
+        {"firefox", profile.firefoxDefaults.contains(option.name)},
+        {"firefox_default",
+         profile.firefoxDefaults.contains(option.name)
+             ? settingJSON(SettingFromPrefValue(profile.firefoxDefaults.at(option.name)))
+             : nlohmann::json(nullptr)},
     };
     options.push_back(std::move(entry));
   }
@@ -113,13 +127,17 @@ Status browse(const ProfileThemeOptions& profile) {
   for (const auto& option : profile.installed.options) {
     OptionValueNow now = CurrentOptionValue(profile, option);
     ChecklistItem item{.name = option.name,
-                       .description = option.description,
+                       .description = descriptionOf(profile, option),
                        .isSwitch = option.kind == OptionKind::Switch};
     if (item.isSwitch) {
       item.on = now.setting && now.setting->isSwitch && now.setting->on;
     } else {
       item.value = now.setting ? SettingText(*now.setting) : "";
-      item.values = option.values;
+      item.isText = option.kind == OptionKind::Text;
+      // A blank value is no choice anyone makes from a list.
+      for (const auto& value : option.values) {
+        if (!TrimSpace(value).empty()) item.values.push_back(value);
+      }
     }
     items.push_back(std::move(item));
   }
@@ -149,9 +167,13 @@ Status browse(const ProfileThemeOptions& profile) {
 Status RunCommandOptions(const Options& options) {
   const bool json = options.Bool("--json");
   const bool names = options.Bool("--names");
-  auto profiles = ProfilesWithThemeOptions(options, "Please select profiles to show the options of",
-                                           json || names);
+  auto profiles = ProfilesToShowOptionsOf(options, "Please select profiles to show the options of",
+                                          json || names);
   if (!profiles.ok()) return profiles.error();
+  if (profiles->empty() && !json && !names) {
+    lic(kBullet, 0, "No profile has a theme installed by velum.");
+    return {};
+  }
 
   if (names) {
     std::set<std::string> all;

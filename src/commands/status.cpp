@@ -12,6 +12,8 @@
 #include "commands/hand_edits.h"
 #include "commands/profile_records.h"
 #include "commands/theme_remote.h"
+#include "commands/status_json.h"
+#include "commands/theme_title.h"
 #include "console/printers.h"
 #include "fetch/remote_heads.h"
 #include "firefox/constraint.h"
@@ -19,11 +21,14 @@
 #include "firefox/profile_version.h"
 #include "firefox/profiles.h"
 #include "install/kept_edits.h"
+#include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/signals.h"
+#include "state/dirs.h"
 #include "state/install_record.h"
 #include "state/record_keys.h"
 #include "state/registry.h"
+#include "theme/builtin_catalog.h"
 
 namespace velum {
 
@@ -38,14 +43,16 @@ struct Row {
   std::string path;
   ThemeRecord record;
   std::optional<InstallRecord> installed;  // of the same theme and variant
+  std::string title;                       // the theme's name as shown
 };
 
+// The theme by its name; the address it came from is the next line's.
 void showTheme(const Row& row, int level) {
   if (row.record.variant.empty()) {
-    lic(kBullet, level, "Theme [blue][bold]%s", VisibleText(row.record.theme));
+    lic(kBullet, level, "Theme [blue][bold]%s", VisibleText(row.title));
   } else {
-    lic(kBullet, level, "Theme [blue][bold]%s[reset], variant [bold]%s",
-        VisibleText(row.record.theme), VisibleText(row.record.variant));
+    lic(kBullet, level, "Theme [blue][bold]%s[reset], variant [bold]%s", VisibleText(row.title),
+        VisibleText(row.record.variant));
   }
 }
 
@@ -60,7 +67,7 @@ void showOrigin(const InstallRecord& installed, int level) {
   } else if (!installed.revisions.empty() && !installed.revisionReason.empty()) {
     lic(kBullet, level, "The default branch: %s", VisibleText(installed.revisionReason));
   }
-  lic(kBullet, level, "Installed %s", VisibleText(installed.installedAt));
+  lic(kBullet, level, "Installed %s", VisibleText(LocalTimeText(installed.installedAt)));
 }
 
 void showFirefoxRange(const Row& row, int level) {
@@ -158,13 +165,47 @@ void showKeptEdits(const std::string& path, int level) {
                       : std::string());
 }
 
+std::string absolutePath(const std::string& path) {
+  if (IsAbsolutePath(path)) return CleanPath(path);
+  auto here = WorkingDir();
+  return here.ok() ? JoinPath({*here, path}) : path;
+}
+
+StatusEntry entryFor(const Row& row, bool offline,
+                     const std::map<std::string, Result<std::string>>& listings) {
+  FirefoxProfile profile = ShownProfile(row.path);
+  StatusEntry entry{.path = absolutePath(row.path),
+                    .folder = BaseName(row.path),
+                    .firefoxName = profile.FirefoxName,
+                    .record = row.record,
+                    .title = row.title,
+                    .installed = row.installed};
+  ProfileVersion version = FirefoxVersionOf(profile);
+  if (!version.error) {
+    entry.firefoxVersion = version.version.String();
+    if (row.installed && !row.installed->firefox.empty()) {
+      if (auto range = NewFirefoxVersionConstraint(row.installed->firefox); range.ok()) {
+        entry.insideRange = range->FulfilledBy(version.version);
+      }
+    }
+  }
+  FillRemoteState(entry, offline, listings);
+  if (row.installed) entry.edited = HandEditedFiles(row.path, row.record);
+  return entry;
+}
+
 }  // namespace
 
 Status RunCommandStatus(const Options& options) {
+  const bool json = options.Bool("--json");
   auto recorded = RecordedCurrentThemes();
   if (!recorded.ok()) return recorded.error();
   if (!recorded->has_value() || (*recorded)->empty()) {
-    lic(kBullet, 0, "No profile has a theme installed by velum.");
+    if (json) {
+      WriteOut(StatusJson({}));
+    } else {
+      lic(kBullet, 0, "No profile has a theme installed by velum.");
+    }
     return {};
   }
   auto browsers = ChosenBrowsers(options);
@@ -181,6 +222,11 @@ Status RunCommandStatus(const Options& options) {
   auto paths = ProfilePaths(OSName(), profilesDir, *browsers);
   if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
 
+  // Theme names come from the catalog; one that can't be read only costs
+  // the names.
+  auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
+  const ThemeStore* names = catalog.ok() ? &*catalog : nullptr;
+
   std::vector<Row> rows;
   std::set<std::string> shown;
   for (const auto& path : *paths) {
@@ -192,6 +238,7 @@ Status RunCommandStatus(const Options& options) {
         installed->variant == row.record.variant) {
       row.installed = std::move(installed);
     }
+    row.title = ThemeTitle(row.record.theme, row.installed ? row.installed->address : "", names);
     shown.insert(found->first);
     rows.push_back(std::move(row));
   }
@@ -206,11 +253,19 @@ Status RunCommandStatus(const Options& options) {
     }
     std::vector<std::string> addresses = RemotesToAsk(installed);
     if (!addresses.empty()) {
-      lic(kBullet, 0, "Asking %d %s whether %s moved", addresses.size(),
-          addresses.size() == 1 ? "remote" : "remotes", addresses.size() == 1 ? "it" : "they");
+      if (!json)
+        lic(kBullet, 0, "Asking %d %s whether %s moved", addresses.size(),
+            addresses.size() == 1 ? "remote" : "remotes", addresses.size() == 1 ? "it" : "they");
       listings = ListRemotes(addresses);
       if (Status stop = StopRequested(); !stop.ok()) return stop;
     }
+  }
+
+  if (json) {
+    std::vector<StatusEntry> entries;
+    for (const Row& row : rows) entries.push_back(entryFor(row, offline, listings));
+    WriteOut(StatusJson(entries));
+    return {};
   }
 
   for (const Row& row : rows) {

@@ -1,10 +1,12 @@
 #include "commands/variant_choice.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/text.h"
 #include "base/visible.h"
 #include "commands/vim_mode.h"
+#include "console/markup.h"
 #include "console/printers.h"
 #include "platform/terminal.h"
 
@@ -17,7 +19,38 @@ std::string shownNames(const std::vector<std::string>& names) {
   return Join(velum::apply([](const std::string& name) { return VisibleText(name); }, names), ", ");
 }
 
+// The first line of a description that holds anything.
+std::string firstTextLine(const std::string& text) {
+  for (const std::string& line : Split(text, "\n")) {
+    std::string trimmed = TrimSpace(line);
+    if (!trimmed.empty()) return trimmed;
+  }
+  return "";
+}
+
 }  // namespace
+
+std::vector<std::string> VariantChoiceLabels(const Manifest& manifest,
+                                             std::vector<std::string>& order) {
+  order = manifest.AvailableVariants();
+  auto isDefault = [&](const std::string& name) { return name == manifest.DefaultVariant; };
+  std::stable_partition(order.begin(), order.end(), isDefault);
+  // Theme texts go in after the markup is expanded: their brackets stay
+  // brackets.
+  auto sgr = [](const char* tag) { return "\x1b[" + std::string(markupTagParameters(tag)) + "m"; };
+  std::vector<std::string> labels;
+  for (const std::string& name : order) {
+    std::string label = sgr("bold") + VisibleText(name) + sgr("reset");
+    if (isDefault(name)) label += " " + sgr("green") + "(default)" + sgr("reset");
+    auto variant = manifest.Variants.find(name);
+    if (variant != manifest.Variants.end()) {
+      std::string about = firstTextLine(variant->second.Description);
+      if (!about.empty()) label += "  " + sgr("dim") + VisibleText(about) + sgr("reset");
+    }
+    labels.push_back(label);
+  }
+  return labels;
+}
 
 Result<VariantChoice> chooseVariant(const Options& options, const Manifest& manifest, int level) {
   VariantChoice choice;
@@ -46,7 +79,11 @@ Result<VariantChoice> chooseVariant(const Options& options, const Manifest& mani
     return choice;
   }
   lic(kBullet, level, "Please choose the theme's variant");
-  choice.name = AskSelect("Install variant", variants, VimModeEnabled());
+  std::vector<std::string> order;
+  std::vector<std::string> labels = VariantChoiceLabels(manifest, order);
+  std::string picked = AskSelect("Install variant", labels, VimModeEnabled());
+  auto at = std::find(labels.begin(), labels.end(), picked);
+  if (!picked.empty() && at != labels.end()) choice.name = order[at - labels.begin()];
   choice.noneChosen = choice.name.empty();
   return choice;
 }

@@ -21,4 +21,10 @@ struct VariantChoice {
 // quietly having installed nothing.
 Result<VariantChoice> chooseVariant(const Options& options, const Manifest& manifest, int level);
 
+// The prompt's lines: each variant by its name, the default first and marked
+// "(default)", with the first line of its description; `order` receives the
+// variant names in the same order.
+std::vector<std::string> VariantChoiceLabels(const Manifest& manifest,
+                                             std::vector<std::string>& order);
+
 }  // namespace velum

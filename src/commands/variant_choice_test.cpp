@@ -55,5 +55,26 @@ TEST(ChooseVariant, WithoutATerminal) {
   EXPECT_FALSE(plain->noneChosen);
 }
 
+// The prompt shows each variant with its description, the default first
+// and marked; what a theme wrote is shown, never obeyed.
+TEST(ChooseVariant, PromptLinesDescribeAndMarkTheDefault) {
+  Manifest m;
+  m.Variants["dark"] = Variant{.Name = "dark", .Description = "\n  Dark colours.\nMore."};
+  m.Variants["light"] = Variant{.Name = "light"};
+  m.Variants["x\x1b[2J"] = Variant{.Name = "x\x1b[2J", .Description = "[bold]y"};
+  m.DefaultVariant = "light";
+  std::vector<std::string> order;
+  auto labels = VariantChoiceLabels(m, order);
+  EXPECT_EQ(order, (std::vector<std::string>{"light", "dark", "x\x1b[2J"}));
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(testing::StripAnsi(labels[0]), "light (default)");
+  EXPECT_EQ(testing::StripAnsi(labels[1]), "dark  Dark colours.");
+  EXPECT_EQ(testing::StripAnsi(labels[2]), "x\\e[2J  [bold]y");
+  m.DefaultVariant.clear();
+  labels = VariantChoiceLabels(m, order);
+  EXPECT_EQ(order, (std::vector<std::string>{"dark", "light", "x\x1b[2J"}));
+  EXPECT_EQ(testing::StripAnsi(labels[1]), "light");
+}
+
 }  // namespace
 }  // namespace velum

@@ -1,5 +1,6 @@
 // The theme's banner, manifest source and closing message.
 #include "console/presentation.h"
+#include "console/colour.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@
 
 namespace velum {
 namespace {
+
+// These tests check the colour sequences themselves, whatever the output
+// is written to.
+const bool colourAlways = (SetColourChoice(ColourChoice::Always), true);
 
 using namespace velum::testing;
 

@@ -5,9 +5,11 @@
 
 #include "base/text.h"
 #include "base/visible.h"
+#include "console/colour.h"
 #include "console/markup.h"
 #include "console/progress_line.h"
 #include "platform/env.h"
+#include "platform/escape_filter.h"
 
 namespace velum {
 
@@ -28,14 +30,20 @@ int LastStepLevel() {
   return lastStepLevel;
 }
 
+// Colour is taken out at the last moment, so that every text (markup,
+// rendered Markdown, highlighted YAML) follows the same rule.
 void WriteOut(std::string_view text) {
   EraseProgress();
+  std::string plain;
+  if (!ColourOn()) text = plain = WithoutColour(text);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 
 void WriteErr(std::string_view text) {
   EraseProgress();
+  std::string plain;
+  if (!ColourOn()) text = plain = WithoutColour(text);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

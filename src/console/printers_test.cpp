@@ -1,4 +1,5 @@
 #include "console/printers.h"
+#include "console/colour.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,10 @@
 
 namespace velum {
 namespace {
+
+// These tests check the colour sequences themselves, whatever the output
+// is written to.
+const bool colourAlways = (SetColourChoice(ColourChoice::Always), true);
 
 using testing::CaptureOutput;
 using testing::ScopedEnv;

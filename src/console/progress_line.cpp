@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/visible.h"
+#include "console/colour.h"
 #include "console/printers.h"
 #include "platform/tty.h"
 
@@ -36,14 +37,13 @@ std::string ProgressLineText(std::string_view text, int level, int columns) {
 }
 
 void ShowProgress(std::string_view text, bool now) {
-  if (!StdoutIsTerminal()) return;
+  if (!ProgressWanted()) return;
   auto at = Clock::now();
   if (drawn && !now && at - lastDraw < std::chrono::milliseconds(100)) return;
   lastDraw = at;
   // The text may hold what a server said: never raw control characters.
-  std::string line =
-      ProgressLineText(VisibleText(text), LastStepLevel() + 1, TerminalColumns());
-  put("\r\x1b[K\x1b[2m" + line + "\x1b[0m");
+  std::string line = ProgressLineText(VisibleText(text), LastStepLevel() + 1, TerminalColumns());
+  put(ColourOn() ? "\r\x1b[K\x1b[2m" + line + "\x1b[0m" : "\r\x1b[K" + line);
   drawn = true;
 }
 

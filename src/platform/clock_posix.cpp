@@ -13,4 +13,17 @@ std::string UtcTimestamp() {
   return std::string(text, n);
 }
 
+std::string LocalTimeText(const std::string& utcTimestamp) {
+  std::tm utc{};
+  if (!ParseUtcTimestamp(utcTimestamp, utc)) return utcTimestamp;
+  std::time_t when = timegm(&utc);
+  std::tm local{};
+  if (when == static_cast<std::time_t>(-1) || localtime_r(&when, &local) == nullptr)
+    return utcTimestamp;
+  char text[96];
+  size_t n = std::strftime(text, sizeof text, "%a %d %b %Y, %H:%M %Z", &local);
+  if (n == 0) return utcTimestamp;
+  return std::string(text, n);
+}
+
 }  // namespace velum

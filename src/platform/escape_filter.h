@@ -18,4 +18,8 @@ struct EscapeFilter {
 // the middle of is kept for the next one.
 std::string FilterEscapes(EscapeFilter& filter, std::string_view piece);
 
+// The text without its colour and style sequences (ESC [ digits and ";" m);
+// every other sequence, such as a cursor movement, stays.
+std::string WithoutColour(std::string_view text);
+
 }  // namespace velum

@@ -42,5 +42,21 @@ TEST(EscapeFilter, SequencesCutBetweenPieces) {
   }
 }
 
+TEST(EscapeFilter, WithoutColourKeepsOtherSequences) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"plain [bold] text\n", "plain [bold] text\n"},
+      {"\x1b[1m\x1b[33mwarning\n\x1b[0m", "warning\n"},
+      {"\x1b[38;2;241;109;12m•\x1b[0m step", "• step"},
+      {"\x1b[0;1;3mrendered\x1b[0m", "rendered"},
+      {"\r\x1b[K\x1b[3A\x1b[Jframe", "\r\x1b[K\x1b[3A\x1b[Jframe"},
+      {"\x1b[?25l", "\x1b[?25l"},
+      {"cut \x1b[1", "cut \x1b[1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutColour(c.in), c.out) << QuoteText(c.in);
+}
+
 }  // namespace
 }  // namespace velum

@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "base/visible.h"
+#include "platform/escape_filter.h"
 #include "platform/signals.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_raw.h"
@@ -25,8 +26,10 @@ constexpr const char* kDim = "\x1b[2m";
 // At most this many choices are shown at once; the list scrolls.
 constexpr size_t kMaxPageSize = 10;
 
+bool promptColour = true;
+
 void writeAll(std::string_view text) {
-  WriteToTerminal(text);
+  WriteToTerminal(promptColour ? std::string(text) : WithoutColour(text));
 }
 
 TerminalSize windowSize() {
@@ -206,19 +209,24 @@ bool contains(const std::string& haystack, const std::string& lowerNeedle) {
   return ToLowerSimple(haystack).find(lowerNeedle) != std::string::npos;
 }
 
-// The checklist's state and drawing. Row 0 is "done"; the others are the
-// entries that pass the filter.
+// The checklist's state and drawing. Row 0 is "done", drawn first and never
+// scrolled away; the others are the entries that pass the filter.
 struct Checklist {
   const std::string& message;
   std::vector<ChecklistItem>& items;
+  const std::vector<ChecklistItem>& original;
   bool vimMode;
   std::string filter;
   bool typingFilter = false;
   std::vector<size_t> shown;  // indexes of the entries that pass the filter
   size_t cursor = 0;          // row: 0 is "done"
-  size_t top = 0;
+  size_t top = 0;             // the first entry in view (an index of `shown`)
 
+  // The filter changed: the cursor stays on its entry while that still
+  // shows, else goes to the first one that does.
   void refilter() {
+    std::optional<size_t> current;
+    if (cursor > 0 && cursor - 1 < shown.size()) current = shown[cursor - 1];
     shown.clear();
     const std::string needle = ToLowerSimple(filter);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -227,16 +235,30 @@ struct Checklist {
         shown.push_back(i);
       }
     }
-    if (cursor > shown.size()) cursor = shown.size();
+    if (!current) return;
+    auto at = std::find(shown.begin(), shown.end(), *current);
+    cursor =
+        at != shown.end() ? static_cast<size_t>(at - shown.begin()) + 1 : (shown.empty() ? 0 : 1);
   }
 
   size_t rows() const { return shown.size() + 1; }
+
+  size_t changes() const {
+    size_t n = 0;
+    for (size_t i = 0; i < items.size() && i < original.size(); ++i)
+      n += items[i] == original[i] ? 0 : 1;
+    return n;
+  }
 
   std::string row(size_t r, size_t cols) const {
     bool here = r == cursor;
     std::string line = here ? std::string(kCyan) + "❯ " : std::string("  ");
     if (r == 0) {
-      line += std::string(kBold) + "done" + kReset;
+      size_t n = changes();
+      line += std::string(kBold) + "done" + kReset + kDim +
+              (n == 0 ? std::string("  (nothing changed)")
+                      : "  (saves " + std::to_string(n) + (n == 1 ? " change)" : " changes)")) +
+              kReset;
       return line;
     }
     const ChecklistItem& item = items[shown[r - 1]];
@@ -261,29 +283,79 @@ struct Checklist {
 
   std::string frame() {
     TerminalSize size = windowSize();
-    size_t page = std::min({rows(), size_t{15}, std::max<size_t>(size.rows, 5) - 3});
-    if (cursor < top) top = cursor;
-    if (cursor >= top + page) top = cursor + 1 - page;
-    std::string hint = vimMode ? "[↑/↓ or k/j to move, " : "[↑/↓ to move, ";
-    hint += "space to switch, enter to choose, / to filter]";
-    std::string out = question(message) + " " + kDim + hint + kReset;
+    size_t cols = std::max<size_t>(size.cols, 20);
+    // Question, two hint lines, the filter line, "done": the rest is for
+    // the entries.
+    size_t fixed = 5;
+    size_t page =
+        std::min({shown.size(), size_t{15}, std::max<size_t>(size.rows, fixed + 2) - fixed});
+    if (cursor > 0) {
+      size_t entry = cursor - 1;
+      if (entry < top) top = entry;
+      if (entry >= top + page) top = entry + 1 - page;
+    }
+    if (top + page > shown.size()) top = shown.size() - page;
+    std::string move = vimMode ? "↑/↓ or k/j move" : "↑/↓ move";
+    std::string hint1 = move + " · space switches on/off · enter opens values · / filters";
+    std::string hint2 = "enter on \"done\" saves the changes · Esc leaves";
+    std::string out = question(message);
+    out += "\n" + std::string(kDim) + fitted(hint1, cols - 1) + kReset;
+    out += "\n" + std::string(kDim) + fitted(hint2, cols - 1) + kReset;
     if (typingFilter || !filter.empty()) {
       out += "\n" + std::string(kCyan) + "/" + kReset + VisibleText(filter) +
              (typingFilter ? "▏" : "") + std::string(kDim) + "  (" + std::to_string(shown.size()) +
              " of " + std::to_string(items.size()) + ")" + kReset;
     }
-    for (size_t r = top; r < top + page; ++r) out += "\n" + row(r, size.cols);
+    out += "\n" + row(0, cols);
+    for (size_t e = top; e < top + page; ++e) out += "\n" + row(e + 1, cols);
+    if (top + page < shown.size()) {
+      out += "\n" + std::string(kDim) + "  ↓ " + std::to_string(shown.size() - top - page) +
+             " more" + kReset;
+    }
     return out;
   }
 };
 
-// The values of a non-switch entry, as a list below the checklist; the
-// chosen value, or nothing.
+// A line typed in for a text entry, drawn below the checklist; nothing when
+// it was left with Escape, Ctrl-D or Ctrl-C.
+std::optional<std::string> typeValue(RawTerminal& terminal, Painter& painter,
+                                     const ChecklistItem& item) {
+  std::string text = item.value;
+  while (true) {
+    painter.draw(question(item.name) + " " + VisibleText(text) + "▏\n" + kDim +
+                 "type the value · enter sets it · Esc goes back" + kReset);
+    Key key = terminal.readKey();
+    if (key.kind == KeyKind::Interrupt) {
+      RequestStop(SIGINT);
+      return std::nullopt;
+    }
+    if (key.kind == KeyKind::Escape || key.kind == KeyKind::EndOfInput) return std::nullopt;
+    if (key.kind == KeyKind::Enter) return text;
+    if (key.kind == KeyKind::Char) {
+      AppendRune(text, key.ch);
+    } else if (key.kind == KeyKind::Backspace) {
+      while (!text.empty()) {
+        bool lead = (static_cast<unsigned char>(text.back()) & 0xC0) != 0x80;
+        text.pop_back();
+        if (lead) break;
+      }
+    }
+  }
+}
+
+constexpr const char* kTypeAValue = "✎ type a value…";
+
+// The values of a non-switch entry, as a list below the checklist (a text
+// entry's ends with a line to type one in); the chosen value, or nothing.
 std::optional<std::string> chooseValue(RawTerminal& terminal, Painter& painter,
                                        const ChecklistItem& item, bool vimMode) {
-  if (item.values.empty()) return std::nullopt;
+  if (item.values.empty()) {
+    if (item.isText) return typeValue(terminal, painter, item);
+    return std::nullopt;
+  }
   std::vector<std::string> shown;
   for (const auto& v : item.values) shown.push_back(VisibleText(v));
+  if (item.isText) shown.push_back(kTypeAValue);
   std::string message = item.name;
   ChoiceList list{message, shown, false, vimMode, 0, 0, std::vector<bool>(shown.size(), false)};
   for (size_t i = 0; i < item.values.size(); ++i) {
@@ -296,10 +368,24 @@ std::optional<std::string> chooseValue(RawTerminal& terminal, Painter& painter,
     bool confirmed = false;
     if (list.handle(key, confirmed)) {
       if (!confirmed) return std::nullopt;
+      if (list.cursor >= item.values.size()) return typeValue(terminal, painter, item);
       return item.values[list.cursor];
     }
     painter.draw(list.frame());
   }
+}
+
+// Whether to leave the checklist although entries were changed: asked below
+// it; only y or Y leaves.
+bool dropChanges(RawTerminal& terminal, Painter& painter, Checklist& list) {
+  size_t n = list.changes();
+  painter.draw(list.frame() + "\n" + kRed + kBold + "Drop " + std::to_string(n) +
+               (n == 1 ? " change" : " changes") + " and leave? " + kReset + kDim +
+               "(y/N; enter on \"done\" saves them)" + kReset);
+  Key key = terminal.readKey();
+  if (key.kind == KeyKind::Interrupt) RequestStop(SIGINT);
+  return key.kind == KeyKind::Interrupt ||
+         (key.kind == KeyKind::Char && (key.ch == 'y' || key.ch == 'Y'));
 }
 
 }  // namespace
@@ -311,7 +397,8 @@ std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& messag
   RawTerminal terminal;
   if (!terminal.active()) return std::nullopt;
   terminal.hideCursor();
-  Checklist list{message, items, vimMode};
+  const std::vector<ChecklistItem> original = items;
+  Checklist list{message, items, original, vimMode};
   list.refilter();
   Painter painter;
   painter.draw(list.frame());
@@ -333,7 +420,7 @@ std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& messag
         }
       } else if (key.kind == KeyKind::Enter) {
         list.typingFilter = false;
-        list.cursor = list.shown.empty() ? 0 : 1;
+        if (list.cursor == 0 && !list.shown.empty()) list.cursor = 1;
       } else if (key.kind == KeyKind::Escape) {
         list.typingFilter = false;
         list.filter.clear();
@@ -357,12 +444,15 @@ std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& messag
       if (!list.filter.empty()) {
         list.filter.clear();
         list.refilter();
-      } else {
+      } else if (list.changes() == 0 || dropChanges(terminal, painter, list)) {
         painter.finish(answered(message, ""));
         return std::nullopt;
       }
     } else if (key.kind == KeyKind::Char && key.ch == '/') {
+      // A new filter each time.
+      list.filter.clear();
       list.typingFilter = true;
+      list.refilter();
     } else if (key.kind == KeyKind::Char && key.ch == ' ' && list.cursor > 0) {
       ChecklistItem& item = items[list.shown[list.cursor - 1]];
       if (item.isSwitch) item.on = !item.on;
@@ -377,11 +467,11 @@ std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& messag
       } else if (auto chosen = chooseValue(terminal, painter, item, vimMode)) {
         item.value = *chosen;
       }
-      // Ctrl-C among the values stops the whole command.
-      if (StopSignal() != 0) {
-        painter.finish(answered(message, ""));
-        return std::nullopt;
-      }
+    }
+    // Ctrl-C among the values or at a question stops the whole command.
+    if (StopSignal() != 0) {
+      painter.finish(answered(message, ""));
+      return std::nullopt;
     }
     painter.draw(list.frame());
   }
@@ -389,6 +479,10 @@ std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& messag
 
 bool StdinIsTerminal() {
   return InputIsTerminal();
+}
+
+void SetPromptColour(bool on) {
+  promptColour = on;
 }
 
 bool AskYesNo(const std::string& message, bool defaultYes) {

@@ -13,6 +13,10 @@ namespace velum {
 
 bool StdinIsTerminal();
 
+// Whether the prompts draw in colour (they do unless told otherwise); their
+// cursor movements stay either way.
+void SetPromptColour(bool on);
+
 // "message (y/N)"; y or yes answers yes, n or no answers no (any case),
 // Enter alone the default.
 bool AskYesNo(const std::string& message, bool defaultYes);
@@ -38,13 +42,20 @@ struct ChecklistItem {
   bool on = false;                  // isSwitch
   std::string value;                // otherwise: the value now (may be empty)
   std::vector<std::string> values;  // otherwise: what enter offers
+  bool isText = false;              // otherwise: any value may also be typed in
+
+  bool operator==(const ChecklistItem&) const = default;
 };
 
 // A browsable checklist: space turns a switch on or off, enter on another
-// entry opens its values, "/" filters the entries by name or description
-// (enter keeps the filter, Escape drops it), enter on "done" confirms. The
-// entries as edited when confirmed; nothing when the list was left (Escape,
-// Ctrl-D, Ctrl-C, which also requests a stop) or there is no terminal.
+// entry opens its values (and, for a text entry, a line to type one in), "/"
+// starts a new filter of the entries by name or description (enter keeps
+// it, Escape drops it; the cursor stays on its entry while it still shows),
+// enter on "done", which always stays in view, confirms. The key hint fits
+// 80 columns in two lines. The entries as edited when confirmed; nothing
+// when the list was left (Escape, after asking whether to drop the changes
+// when there are some; Ctrl-D; Ctrl-C, which also requests a stop) or there
+// is no terminal.
 std::optional<std::vector<ChecklistItem>> AskChecklist(const std::string& message,
                                                        std::vector<ChecklistItem> items,
                                                        bool vimMode);

@@ -144,7 +144,7 @@ TEST(PromptTest, MultiSelectStartsWithTheTickedChoicesChosen) {
       {{true, false, false}, " \r", ""},  // unticked
       {{false, true, true}, "\x1b[B \r", "gamma"},
       {{true}, "\x1b[A \r", "alpha,gamma"},  // a short list ticks only its own
-      {{true, false, false}, "\x04", ""},     // not answered: nothing
+      {{true, false, false}, "\x04", ""},    // not answered: nothing
   };
   for (const auto& c : cases) {
     PtyRun run = RunInPty(
@@ -201,7 +201,8 @@ std::string checklistAnswer(const std::string& keysNote) {
       {.name = "t.pos",
        .description = "where it goes",
        .value = "top",
-       .values = {"top", "bottom", "left"}},
+       .values = {"top", "bottom", "left"},
+       .isText = true},
   };
   auto edited = AskChecklist("Options", items, false);
   std::string out;
@@ -224,15 +225,77 @@ TEST(PromptTest, ChecklistAnswers) {
       {"/GOES\r\r\x1b[B\r\x1b[A\r", "t.one=off,t.two=on,t.pos=bottom"},  // by description
       {"/second\r \x1b[A\r", "t.one=off,t.two=off,t.pos=top"},
       {"/t.\x7f\x7fzzz\x1b\x1b[B \x1b[A\r", "t.one=on,t.two=on,t.pos=top"},  // filter dropped
-      {"\x1b[B \x1b", "left"},
+      {"\x1b", "left"},                                         // nothing changed: no question
+      {"\x1b[B \x1by", "left"},                                 // changes dropped when asked
+      {"\x1b[B \x1bn\x1b[A\r", "t.one=on,t.two=on,t.pos=top"},  // kept, then saved
+      {"\x1b[B \x1b\x03", "left"},
       {"\x1b[B \x04", "left"},
       {"\x1b[B \x03", "left"},
+      // A second "/" starts a new filter rather than adding to the old one.
+      {"/one\r/two\r \x1b[A\r", "t.one=off,t.two=off,t.pos=top"},
+      // The cursor stays on its entry when the filter changes or goes.
+      {"\x1b[B\x1b[B\x1b[B/pos\x1b\r\x1b[B\r\x1b[H\r", "t.one=off,t.two=on,t.pos=bottom"},
+      {"\x1b[B\x1b[B/t.\r\x1b \x1b[H\r", "t.one=off,t.two=off,t.pos=top"},
+      // A text entry takes a typed value.
+      {"\x1b[A\r\x1b[F\r\x7f\x7f\x7fmid\r\x1b[H\r", "t.one=off,t.two=on,t.pos=mid"},
+      {"\x1b[A\r\x1b[F\rxyz\x1b\x1b[H\r", "t.one=off,t.two=on,t.pos=top"},
   };
   for (const auto& c : cases) {
     PtyRun run = RunInPty([&c] { return checklistAnswer(c.keys); }, {{"done", c.keys}});
     ASSERT_FALSE(run.stalled) << QuoteText(c.keys) << run.screen;
     EXPECT_EQ(run.result, c.want + "|restored") << QuoteText(c.keys);
   }
+}
+
+// What a frame of the checklist shows: the text after the last clearing of
+// the screen below the cursor before `before`, up to the end of the line
+// that holds it, without colours.
+std::string frameBefore(const std::string& screen, const std::string& before) {
+  size_t shown = screen.rfind(before);
+  size_t at = screen.rfind("\x1b[J", shown);
+  size_t end = screen.find('\r', shown);
+  std::string frame = at == std::string::npos ? screen.substr(0, end)
+                                              : screen.substr(at + 3, end - at - 3);
+  std::string plain;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    if (frame[i] == '\x1b' && i + 1 < frame.size() && frame[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < frame.size() && !(frame[j] >= 0x40 && frame[j] <= 0x7e)) ++j;
+      i = j;
+      continue;
+    }
+    if (frame[i] != '\r') plain += frame[i];
+  }
+  return plain;
+}
+
+// A long list on an 80-column terminal: the key hint takes two lines that
+// fit and say how to save, and "done" stays in view at the end of the list.
+TEST(PromptTest, ChecklistHintFitsAndDoneStaysInView) {
+  auto body = [] {
+    std::vector<ChecklistItem> items;
+    for (int i = 0; i < 40; ++i) {
+      items.push_back({.name = "theme.option-" + std::to_string(i),
+                       .description = "a description long enough to need cutting at the edge of "
+                                      "the terminal, as real ones often are",
+                       .isSwitch = true});
+    }
+    auto edited = AskChecklist("Options of profile default-release (theme lepton)", items, true);
+    return std::string(edited ? "saved" : "left");
+  };
+  PtyRun run = RunInPty(
+      body, {{"done", "\x1b[F"}, {"option-39", " "}, {"saves 1 change", "\x1b"}, {"Drop", "y"}});
+  ASSERT_FALSE(run.stalled) << run.screen;
+  EXPECT_EQ(run.result, "left");
+  std::string frame = frameBefore(run.screen, "Drop 1 change and leave?");
+  auto lines = Split(frame, "\n");
+  size_t hint = 0;
+  while (hint < lines.size() && lines[hint].find("move") == std::string::npos) ++hint;
+  ASSERT_LT(hint + 1, lines.size()) << frame;
+  EXPECT_NE(lines[hint + 1].find("enter on \"done\" saves"), std::string::npos) << frame;
+  for (const auto& line : lines) EXPECT_LE(DisplayWidth(line), 79u) << line;
+  EXPECT_NE(frame.find("done  (saves 1 change)"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("option-39"), std::string::npos) << frame;
 }
 
 }  // namespace

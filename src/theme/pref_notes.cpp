@@ -115,8 +115,8 @@ std::map<std::string, PrefNote> ReadPrefNotes(std::string_view userJS) {
       std::string description = trailingComment(std::string_view(trimmed).substr(pref->end));
       if (description.empty()) description = Join(above, " ");
       if (description.empty()) description = paragraphTitle;
-      if (description.empty()) description = heading;
       if (note.description.empty()) note.description = description;
+      if (note.heading.empty()) note.heading = heading;
       if (!pref->commentedOut) note.value = pref->value;
       if (!paragraphHasPref) {
         paragraphTitle = Join(above, " ");

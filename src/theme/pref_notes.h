@@ -22,10 +22,12 @@ inline constexpr std::string_view kOverriddenMark = "// velum: set below: ";
 
 struct PrefNote {
   // The comment at the end of its line, else the comment lines right above
-  // it, else the comment above the paragraph's first preference, else the
-  // nearest heading comment above ("// == Tabs ==" and the like); as
-  // written (not made visible yet). Empty when there is none.
+  // it, else the comment above the paragraph's first preference; as written
+  // (not made visible yet). Empty when there is none: a heading names a
+  // group of preferences, it describes none of them.
   std::string description;
+  // The nearest heading comment above ("// == Tabs ==" and the like).
+  std::string heading;
   // The value's source text of its last active (not commented-out) line.
   std::optional<std::string> value;
 };

@@ -49,7 +49,7 @@ TEST(PrefNotes, DescriptionsAndValues) {
       {"t.tab.one", "The rows below collide. See the wiki.", "true"},
       {"t.tab.two", "Photon", std::nullopt},  // commented out: no value
       {"t.tab.three", "The rows below collide. See the wiki.", std::nullopt},
-      {"t.tab.four", "Tabs", "'it\\'s'"},   // the heading
+      {"t.tab.four", "", "'it\\'s'"},       // a heading describes none
       {"t.tab.five", "five", "\"theme\""},  // behind velum's mark: the theme's line
   };
   for (const auto& c : cases) {
@@ -61,13 +61,15 @@ TEST(PrefNotes, DescriptionsAndValues) {
   EXPECT_EQ(notes.size(), cases.size());
 }
 
-TEST(PrefNotes, HeadingsReachAcrossParagraphs) {
+TEST(PrefNotes, HeadingsNameGroupsAcrossParagraphs) {
   auto notes = ReadPrefNotes(
       "// -- Sidebar --\n// Paragraph title\nuser_pref(\"s.a\", 1);\nuser_pref(\"s.b\", 2);\n\n"
       "user_pref(\"s.c\", 3);\r\n");
   EXPECT_EQ(notes["s.a"].description, "Paragraph title");
   EXPECT_EQ(notes["s.b"].description, "Paragraph title");
-  EXPECT_EQ(notes["s.c"].description, "Sidebar");
+  EXPECT_EQ(notes["s.c"].description, "");
+  EXPECT_EQ(notes["s.c"].heading, "Sidebar");
+  EXPECT_EQ(notes["s.a"].heading, "Sidebar");
   EXPECT_EQ(notes["s.c"].value, "3");
 }
 

@@ -71,6 +71,47 @@ std::vector<std::string> closestNames(const std::vector<ThemeOption>& options,
   return out;
 }
 
+// The values a comment lists, such as "left right center" or "red, blue or
+// none": its words, when it is made of plain words only and names at least
+// one value the stylesheets test (so that it talks about the values).
+std::vector<std::string> listedValues(const std::string& comment,
+                                      const std::vector<std::string>& known) {
+  std::vector<std::string> words;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty() && word != "or" && word != "and") words.push_back(word);
+    word.clear();
+  };
+  for (char c : comment) {
+    if (c == ' ' || c == '\t' || c == ',' || c == '/' || c == '|') {
+      flush();
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.') {
+      word += c;
+    } else {
+      return {};
+    }
+  }
+  flush();
+  bool talksAboutValues = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+    return std::find(known.begin(), known.end(), w) != known.end();
+  });
+  return talksAboutValues ? words : std::vector<std::string>{};
+}
+
+// What an option's name says when no comment describes it: its words after
+// the first (the theme's prefix), "userChrome.autohide.tab_bar" giving
+// "autohide tab bar".
+std::string describedByName(const std::string& name) {
+  size_t dot = name.find('.');
+  std::string rest =
+      dot == std::string::npos || dot + 1 == name.size() ? name : name.substr(dot + 1);
+  for (char& c : rest) {
+    if (c == '.' || c == '_' || c == '-') c = ' ';
+  }
+  return TrimSpace(rest);
+}
+
 }  // namespace
 
 std::vector<ThemeOption> GatherThemeOptions(const StylesheetScan& scan,
@@ -81,7 +122,11 @@ std::vector<ThemeOption> GatherThemeOptions(const StylesheetScan& scan,
     ThemeOption option;
     option.name = name;
     option.group = groupOf(name);
-    option.values = use.values;
+    // A blank value is no choice: testing for it is testing that the
+    // preference is unset.
+    for (const auto& value : use.values) {
+      if (!TrimSpace(value).empty()) option.values.push_back(value);
+    }
     if (use.values.empty()) {
       option.kind = OptionKind::Switch;
     } else {
@@ -92,10 +137,18 @@ std::vector<ThemeOption> GatherThemeOptions(const StylesheetScan& scan,
       option.description = note->second.description;
       if (note->second.value) option.themeValue = SettingFromPrefValue(*note->second.value);
     }
+    if (TrimSpace(option.description).empty()) option.description = describedByName(name);
+    auto known = [&](const std::string& value) {
+      return std::find(option.values.begin(), option.values.end(), value) != option.values.end();
+    };
     if (option.kind == OptionKind::Choice && option.themeValue && !option.themeValue->isSwitch &&
-        std::find(option.values.begin(), option.values.end(), option.themeValue->text) ==
-            option.values.end()) {
+        !TrimSpace(option.themeValue->text).empty() && !known(option.themeValue->text)) {
       option.values.insert(option.values.begin(), option.themeValue->text);
+    }
+    if (option.kind != OptionKind::Switch) {
+      for (const auto& value : listedValues(option.description, option.values)) {
+        if (!known(value)) option.values.push_back(value);
+      }
     }
     options.push_back(std::move(option));
   }

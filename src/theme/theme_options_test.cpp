@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace velum {
 namespace {
 
@@ -36,6 +38,46 @@ TEST(ThemeOptions, KindsGroupsAndValues) {
   EXPECT_EQ(position.kind, OptionKind::Choice);
   EXPECT_EQ(position.values, (std::vector<std::string>{"top", "bottom"}));
   EXPECT_EQ(position.description, "top or bottom");
+}
+
+// The values a theme's comment lists are choices too; a blank one never is.
+TEST(ThemeOptions, ValuesFromCommentsAndNoBlankChoice) {
+  StylesheetScan scan;
+  ScanStylesheet(R"(
+    @media -moz-pref("u.bookmarks.position", "right") {}
+    @media -moz-pref("u.bookmarks.position", "center") {}
+    @media -moz-pref("u.outline.color", "blue") {}
+    @media -moz-pref("u.outline.color", "") {}
+    @media -moz-pref("u.size", "big") {}
+    @media -moz-pref("u.note", "a") {}
+  )",
+                 scan);
+  auto notes = ReadPrefNotes(
+      "user_pref(\"u.bookmarks.position\", \"center\"); // left right center\n"
+      "user_pref(\"u.outline.color\", \"\"); // red, blue or none\n"
+      "user_pref(\"u.size\", \"big\"); // small or tiny\n"
+      "user_pref(\"u.note\", \"a\"); // a means (something) else\n");
+  auto options = GatherThemeOptions(scan, notes);
+  std::map<std::string, ThemeOption> byName;
+  for (const auto& option : options) byName[option.name] = option;
+  EXPECT_EQ(byName["u.bookmarks.position"].values,
+            (std::vector<std::string>{"right", "center", "left"}));
+  EXPECT_EQ(byName["u.outline.color"].values, (std::vector<std::string>{"blue", "red", "none"}));
+  // A comment that names no tested value is no list of values.
+  EXPECT_EQ(byName["u.size"].values, (std::vector<std::string>{"big"}));
+  EXPECT_EQ(byName["u.note"].values, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(ReadOptionValue(byName["u.bookmarks.position"], "left").ok());
+}
+
+// No comment describes it: the words of its name do, never a heading.
+TEST(ThemeOptions, DescriptionFromTheNameRatherThanAHeading) {
+  StylesheetScan scan;
+  ScanStylesheet("@media -moz-pref(\"userChrome.autohide.tab_bar\") {}", scan);
+  auto notes =
+      ReadPrefNotes("// -- User Chrome --\n// user_pref(\"userChrome.autohide.tab_bar\", true);\n");
+  auto options = GatherThemeOptions(scan, notes);
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options[0].description, "autohide tab bar");
 }
 
 TEST(ThemeOptions, Lookup) {

@@ -89,7 +89,8 @@ class GetTest : public ::testing::Test {
   RunResult get(const std::string& ref, std::map<std::string, std::string> env = {}) {
     env["VELUM_GIT_HOST"] = git.Base();
     env["no_proxy"] = env["NO_PROXY"] = "127.0.0.1";
-    return RunVelum({"get", ref}, {.home = home.path(), .env = env});
+    // In colour, as on a terminal: the lines' markup is part of what is checked.
+    return RunVelum({"get", ref, "--color=always"}, {.home = home.path(), .env = env});
   }
   std::string cache(const std::string& rel) const { return home / (".cache/velum/" + rel); }
 

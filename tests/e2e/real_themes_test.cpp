@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -283,6 +286,36 @@ TEST_F(RealThemesTest, ListShowsTheCatalog) {
               ::testing::ContainsRegex("(^|\n)webext +\\[yours\\]  \\(can't be installed\\)\n"));
   for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
     EXPECT_THAT(out, HasSubstr(std::string(entry.name) + " ")) << out;
+  }
+}
+
+TEST_F(RealThemesTest, ListJsonHoldsEveryEntry) {
+  WriteTextFile(home / ".config/velum/themes/dusk.yaml",
+                "name: Dusk\nby: owl\ndescription: A calm theme.\ndownload: "
+                "https://example.com/dusk.git\nfirefox: 115+\ndefault variant: dark\n"
+                "variants:\n  dark:\n    description: Dark.\n  light: {}\n");
+  WriteTextFile(home / ".config/velum/themes/webext.yaml", "unsupported: a browser extension\n");
+  auto r = RunVelum({"list", "--json"}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto document = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << r.out;
+  std::map<std::string, nlohmann::json> byKey;
+  for (const auto& theme : document.at("themes")) byKey[theme.at("key")] = theme;
+  const auto& dusk = byKey["dusk"];
+  EXPECT_EQ(dusk["name"], "Dusk");
+  EXPECT_EQ(dusk["origin"], "yours");
+  EXPECT_EQ(dusk["author"], "owl");
+  EXPECT_EQ(dusk["description"], "A calm theme.");
+  EXPECT_EQ(dusk["download"], "https://example.com/dusk.git");
+  EXPECT_EQ(dusk["firefox"], "115+");
+  EXPECT_EQ(dusk["default_variant"], "dark");
+  EXPECT_EQ(dusk["variants"], nlohmann::json::parse(R"([{"name": "dark", "description": "Dark."},
+                                                        {"name": "light", "description": null}])"));
+  EXPECT_EQ(dusk["unsupported"], nullptr);
+  EXPECT_EQ(byKey["webext"]["unsupported"], "a browser extension");
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    ASSERT_TRUE(byKey.contains(std::string(entry.name))) << entry.name;
+    EXPECT_EQ(byKey[std::string(entry.name)]["origin"], "built in") << entry.name;
   }
 }
 

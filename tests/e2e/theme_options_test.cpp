@@ -5,6 +5,7 @@
 // closed), `reapply` keeps them, `restore` takes them back, and a bad name or
 // value changes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/env.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
+#include "support/zip_builder.h"
 
 namespace velum {
 namespace {
@@ -133,6 +136,13 @@ TEST_F(ThemeOptionsTest, UltimaChoicesSwitchesAndDescriptions) {
   auto names = velum({"options", "--names"});
   ASSERT_EQ(names.status, 0);
   EXPECT_EQ(linesWith(names.out, "ultima.navbar.position"), 1u);
+
+  // The values the theme's comments list are choices; a blank one is not.
+  for (const auto& value : byName["ultima.tabs.tab.outline.color"]["values"]) {
+    EXPECT_NE(value, "") << byName["ultima.tabs.tab.outline.color"];
+  }
+  auto left = velum({"set", "ultima.navbar.bookmarks.position=left", "-p", "abcd1234.default"});
+  EXPECT_EQ(left.status, 0) << left.out;
 }
 
 TEST_F(ThemeOptionsTest, SetThenReapplyKeepsAndRestoreRemoves) {
@@ -247,11 +257,11 @@ TEST_F(ThemeOptionsTest, TerminalChecklist) {
   EXPECT_EQ(linesWith(userJS, "user_pref(\"ultima.navbar.autohide\", true);"), 1u);
   EXPECT_EQ(linesWith(ReadTextFile(p + "/prefs.js"), "\"ultima.navbar.autohide\", true"), 1u);
 
-  // Leaving with Escape changes nothing.
+  // Leaving with Escape, the change dropped when asked, changes nothing.
   const std::string before = ReadTextFile(p + "/user.js");
-  auto left =
-      RunVelumInTerminal({"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()},
-                         run(), {{"done", std::string(kKeyDown) + " \x1b"}});
+  auto left = RunVelumInTerminal(
+      {"options", "-p", "abcd1234.default", "--profiles-dir", profiles.path()}, run(),
+      {{"done", std::string(kKeyDown) + " \x1b"}, {"Drop 1 change", "y"}});
   ASSERT_FALSE(left.stalled) << left.output;
   EXPECT_EQ(left.status, 0);
   EXPECT_EQ(ReadTextFile(p + "/user.js"), before);
@@ -270,6 +280,40 @@ TEST_F(ThemeOptionsTest, LeptonSwitches) {
   EXPECT_EQ(byName["userChrome.compatibility.accent_color"]["description"], "Firefox v103 Below");
   EXPECT_EQ(byName["userChrome.compatibility.accent_color"]["value"], nullptr);
 
+  // Every option is described, and never by a heading of the theme's user.js.
+  for (const auto& [name, option] : byName) {
+    std::string description = option["description"];
+    EXPECT_FALSE(description.empty()) << name;
+    for (const char* heading : {"User Chrome", "Theme Custom Settings", "Theme Related Options"}) {
+      EXPECT_NE(description, heading) << name;
+    }
+  }
+  // Firefox's own preferences are marked, with the value of the installed
+  // Firefox (a stand-in whose omni.ja says so) when the profile sets none.
+  TempDir firefox;
+  WriteTextFile(firefox / "firefox", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod((firefox / "firefox").c_str(), 0755), 0);
+  WriteTextFile(firefox / "omni.ja",
+                BuildZip({{"greprefs.js", "pref(\"browser.fullscreen.autohide\", true);\n"}}));
+  RunOptions withFirefox = run();
+  withFirefox.env["PATH"] = firefox.path() + ":" + GetEnvText("PATH");
+  auto marked =
+      RunVelum({"options", "--json", "-p", "abcd1234.default", "--profiles-dir", profiles.path()},
+               withFirefox);
+  ASSERT_EQ(marked.status, 0) << marked.out;
+  bool found = false;
+  const auto document = nlohmann::json::parse(marked.out);
+  for (const auto& option : document.at(0).at("options")) {
+    if (option["name"] != "browser.fullscreen.autohide") continue;
+    found = true;
+    EXPECT_EQ(option["firefox"], true);
+    EXPECT_EQ(option["firefox_default"], true);
+    EXPECT_EQ(option["kind"], "on/off");
+    EXPECT_EQ(option["value"], true);
+    EXPECT_EQ(option["source"], "firefox");
+  }
+  EXPECT_TRUE(found) << marked.out;
+
   auto r = velum({"set", "userChrome.tab.box_shadow=off", "userChrome.hidden.tabbar=on", "-p",
                   "abcd1234.default"});
   ASSERT_EQ(r.status, 0) << r.out;
@@ -277,6 +321,40 @@ TEST_F(ThemeOptionsTest, LeptonSwitches) {
   EXPECT_EQ(linesWith(userJS, "user_pref(\"userChrome.tab.box_shadow\", false);"), 1u);
   EXPECT_EQ(linesWith(userJS, "user_pref(\"userChrome.hidden.tabbar\", true);"), 1u);
   EXPECT_EQ(linesWith(userJS, "// velum: set below: user_pref(\"userChrome.tab.box_shadow\""), 1u);
+}
+
+// Without --profiles or -a and without a terminal: the one profile with a
+// velum theme is shown; with several, each of them; with none, a line says so.
+TEST(ThemeOptionsProfiles, WithoutAllProfilesTheThemedOnesAreShown) {
+  TempDir home, profiles, theme;
+  WriteTextFile(theme / "chrome/userChrome.css",
+                "@media -moz-pref(\"my.theme.compact\") { #nav-bar { height: 20px } }\n");
+  for (const char* name : {"aaaaaaaa.one", "bbbbbbbb.two", "cccccccc.three"}) {
+    WriteTextFile(profiles / (std::string(name) + "/prefs.js"),
+                  "user_pref(\"browser.startup.page\", 3);\n");
+  }
+  RunOptions run{.home = home.path()};
+  auto velum = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--profiles-dir", profiles.path()});
+    return RunVelum(args, run);
+  };
+  auto none = velum({"options"});
+  EXPECT_EQ(none.status, 0) << none.out;
+  EXPECT_NE(none.out.find("No profile has a theme installed by velum."), std::string::npos)
+      << none.out;
+
+  ASSERT_EQ(velum({"use", theme.path(), "-p", "aaaaaaaa.one"}).status, 0);
+  auto one = velum({"options"});
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_EQ(linesWith(one.out, "Profile aaaaaaaa.one"), 1u) << one.out;
+  EXPECT_EQ(linesWith(one.out, "my.theme.compact"), 1u) << one.out;
+  EXPECT_EQ(one.out.find("bbbbbbbb"), std::string::npos) << one.out;
+
+  ASSERT_EQ(velum({"use", theme.path(), "-p", "bbbbbbbb.two"}).status, 0);
+  auto two = velum({"options"});
+  ASSERT_EQ(two.status, 0) << two.out;
+  EXPECT_EQ(linesWith(two.out, "my.theme.compact"), 2u) << two.out;
+  EXPECT_EQ(two.out.find("cccccccc"), std::string::npos) << two.out;
 }
 
 }  // namespace

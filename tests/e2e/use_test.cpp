@@ -218,11 +218,11 @@ TEST_F(UseTest, CompatibilityReportListsProfilesOutsideTheRange) {
   std::string out = StripAnsi(r.out);
   EXPECT_NE(
       out.find("• Getting profiles\n"
-               "Couldn't get firefox version for profile " +
+               "Couldn't get the Firefox version of profile " +
                (profiles / "cccccccc.none") +
                "\n"
-               "  • This theme ensures compatibility with firefox version 130.x or higher. The "
-               "following themes could be incompatible:\n"
+               "  • The theme new is made for Firefox version 130.x or higher. These profiles run "
+               "another version and could be incompatible with it:\n"
                "    • Firefox old (aaaaaaaa.old) (version 128.0)\n"
                "    • Firefox none (cccccccc.none) (version unknown)\n"
                "    • Firefox headless (dddddddd.headless) (version 129.0)\n"
@@ -285,7 +285,7 @@ TEST_F(UseTest, IncompatibleSystemWarnsAndUnknownVariantInstallsTheTheme) {
                           {"c.css", "plain"},
                           {"d.css", "dark"}});
   std::string p = profile("abcd1234.default");
-  auto r = RunVelum({"use", "owner/os", "nosuch", "--profiles", p}, run());
+  auto r = RunVelum({"use", "owner/os", "nosuch", "--profiles", p, "--color=always"}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(
       r.out.find("\x1b[33m\x1b[1mThis theme is marked as incompatible with linux. Things might "

@@ -116,7 +116,7 @@ bash)
 
     # Every long option of the usage text, and nothing else, is offered.
     expect "velum use --<TAB> (the usage text's options)" \
-        "$(sed 's/^--profiles$/--profiles=/; s/^--profiles-dir$/--profiles-dir=/; s/^--browser$/--browser=/' <<<"$usage_options" |
+        "$(sed 's/^--profiles$/--profiles=/; s/^--profiles-dir$/--profiles-dir=/; s/^--browser$/--browser=/; s/^--color$/--color=/' <<<"$usage_options" |
             sort | paste -sd ' ')" \
         "$(complete_line "velum use --")"
     ;;

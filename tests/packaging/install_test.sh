@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a throwaway prefix (cmake --install) and checks the
 # install tree: the binary runs, the manual page and the three completions lie
-# where man and the shells look for them.
+# where man and the shells look for them, and the licence is where Debian
+# keeps a package's.
 #   install_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -29,9 +30,14 @@ check() { # NAME COMMAND...
 }
 
 for f in bin/velum share/man/man1/velum.1.gz share/bash-completion/completions/velum \
-    share/zsh/vendor-completions/_velum share/fish/vendor_completions.d/velum.fish; do
+    share/zsh/vendor-completions/_velum share/fish/vendor_completions.d/velum.fish \
+    share/doc/velum/copyright; do
     check "$f is installed" test -s "$prefix/$f"
 done
+check "the copyright file names velum's MIT (Expat) licence" \
+    grep -qx 'License: Expat' "$prefix/share/doc/velum/copyright"
+check "the copyright file holds the licence text" \
+    grep -q 'Permission is hereby granted' "$prefix/share/doc/velum/copyright"
 check "bin/velum is executable" test -x "$prefix/bin/velum"
 check "the installed velum runs" test "$(HOME=$prefix "$prefix/bin/velum" version)" = "$(HOME=$prefix "$build/velum" version)"
 check "the manual page is gzip-compressed mdoc" \

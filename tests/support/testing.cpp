@@ -167,7 +167,7 @@ std::string StripAnsi(const std::string& text) {
 
 bool IsVelumSetting(const std::string& name) {
   return name == "DEBUG" || name == "COLORSCHEME" || name == "VIM_MODE" || name == "VIM_STYLE" ||
-         name == "EDITOR" || name == "VELUM_GIT_HOST";
+         name == "EDITOR" || name == "VELUM_GIT_HOST" || name == "NO_COLOR" || name == "TERM";
 }
 
 }  // namespace velum::testing

@@ -105,7 +105,8 @@ inline constexpr bool kCanRunPrograms = true;
 bool IsVelumSetting(const std::string& name);
 
 // This process's environment without the variables that change velum's
-// behaviour (DEBUG, COLORSCHEME, VIM_MODE, VIM_STYLE, EDITOR, VELUM_GIT_HOST),
+// behaviour (DEBUG, COLORSCHEME, VIM_MODE, VIM_STYLE, EDITOR, VELUM_GIT_HOST,
+// NO_COLOR, TERM),
 // with `extra` added.
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& extra);
 // The environment of a run: EnvironmentWith the options' variables and HOME.

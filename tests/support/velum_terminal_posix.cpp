@@ -7,7 +7,10 @@ namespace velum::testing {
 TerminalRun RunVelumInTerminal(const std::vector<std::string>& args, const RunOptions& options,
                                const std::vector<PtyStep>& steps) {
   auto body = [&]() -> std::string {
-    std::vector<std::string> env = VelumEnvironment(options);
+    // A terminal that takes colours, unless the test names another.
+    RunOptions withTerm = options;
+    withTerm.env.try_emplace("TERM", "xterm-256color");
+    std::vector<std::string> env = VelumEnvironment(withTerm);
     std::vector<std::string> argv = {VelumBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;

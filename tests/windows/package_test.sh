@@ -36,15 +36,14 @@ printf 'MZ stand-in\n' >"$tmp/build/velum.exe"
 check "package.sh succeeds" test $? -eq 0
 check "the zip is named after the version" test -f "$tmp/out/$name.zip"
 listing=$(unzip -Z1 "$tmp/out/$name.zip" 2>/dev/null | LC_ALL=C sort)
-expected=$(printf '%s\n' "$name/README.md" "$name/completions/velum.ps1" \
+expected=$(printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/completions/velum.ps1" \
   "$name/licences/THIRD-PARTY.txt" "$name/velum.exe" | LC_ALL=C sort)
-for f in "$root"/LICENSE* "$root"/LICENCE* "$root"/COPYING*; do
-  [ -f "$f" ] && expected=$(printf '%s\n%s\n' "$expected" "$name/$(basename "$f")" | LC_ALL=C sort)
-done
-check "the zip holds velum.exe, README, licences and the PowerShell completion" \
+check "the zip holds velum.exe, README, LICENSE, licences and the PowerShell completion" \
   test "$listing" = "$expected"
 check "velum.exe is the build's" \
   test "$(unzip -p "$tmp/out/$name.zip" "$name/velum.exe")" = "MZ stand-in"
+check "the zip's LICENSE is velum's MIT licence" \
+  grep -q "the velum authors" <(unzip -p "$tmp/out/$name.zip" "$name/LICENSE")
 check "the licence notices name libcurl" \
   grep -q libcurl <(unzip -p "$tmp/out/$name.zip" "$name/licences/THIRD-PARTY.txt")
 
@@ -60,6 +59,7 @@ check "the Scoop manifest's address ends in the zip's name" \
   test "$(field 'm["architecture"]["64bit"]["url"].rsplit("/",1)[1]')" = "$name.zip"
 check "the Scoop manifest unpacks the zip's folder" \
   test "$(field 'm["architecture"]["64bit"]["extract_dir"]')" = "$name"
+check "the Scoop manifest names the MIT licence" test "$(field 'm["license"]')" = MIT
 check "the Scoop manifest runs velum.exe" test "$(field 'm["bin"]')" = velum.exe
 check "the autoupdate address has the \$version pattern" \
   grep -q '\$version' <(field 'm["autoupdate"]["architecture"]["64bit"]["url"]')

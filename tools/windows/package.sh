@@ -5,8 +5,8 @@
 #
 # makes OUTDIR/velum-VERSION-windows-x86_64.zip, which holds one folder
 # velum-VERSION-windows-x86_64\ with velum.exe, README.md, the licence texts
-# (velum's own when the project has one, and the notices of the libraries
-# linked into velum.exe) and completions\velum.ps1; and OUTDIR/velum.json, a
+# (velum's own MIT licence, LICENSE, and the notices of the libraries linked
+# into velum.exe) and completions\velum.ps1; and OUTDIR/velum.json, a
 # Scoop manifest for that zip (its SHA-256, and the address a release on the
 # project's forge would give it: VELUM_HOMEPAGE, and VELUM_RELEASE_URL for
 # the address pattern, $version standing for the version).
@@ -47,14 +47,9 @@ cp "$BUILD/velum.exe" "$DIR/velum.exe"
 cp "$ROOT/README.md" "$DIR/README.md"
 cp "$ROOT/completions/velum.ps1" "$DIR/completions/velum.ps1"
 
-# velum's own licence, when the project has one.
-found_own=0
-for f in "$ROOT"/LICENSE* "$ROOT"/LICENCE* "$ROOT"/COPYING*; do
-  [ -f "$f" ] || continue
-  cp "$f" "$DIR/$(basename "$f")"
-  found_own=1
-done
-[ $found_own -eq 1 ] || echo "package: warning: the project has no LICENSE file; the zip holds only the notices of the libraries" >&2
+# velum's own licence.
+[ -f "$ROOT/LICENSE" ] || die "no LICENSE in $ROOT"
+cp "$ROOT/LICENSE" "$DIR/LICENSE"
 
 # The libraries built into velum.exe, with the Debian copyright files that
 # carry their licences (the same sources the Windows build is made from).
@@ -85,7 +80,7 @@ NOTICES=$DIR/licences/THIRD-PARTY.txt
 
 # Windows line ends for the texts people open in Notepad; the README stays as
 # it is (Markdown).
-sed -i 's/$/\r/' "$NOTICES"
+sed -i 's/$/\r/' "$NOTICES" "$DIR/LICENSE"
 
 rm -f "$ZIP"
 # Fixed times and order, so that the same build gives the same zip.
@@ -101,7 +96,7 @@ manifest = {
     "version": version,
     "description": "Installs and manages Firefox user-interface themes (userChrome.css) in your profiles",
     "homepage": homepage,
-    "license": "Unknown",
+    "license": "MIT",
     "notes": "Themes whose hooks run commands need Git for Windows (its bash.exe); git itself is optional.",
     "suggest": {"Git for Windows": "git"},
     "architecture": {
