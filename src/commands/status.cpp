@@ -16,6 +16,7 @@
 #include "commands/theme_title.h"
 #include "console/printers.h"
 #include "fetch/remote_heads.h"
+#include "firefox/browsers.h"
 #include "firefox/constraint.h"
 #include "firefox/profile_folders.h"
 #include "firefox/profile_version.h"
@@ -175,6 +176,7 @@ StatusEntry entryFor(const Row& row, bool offline,
                      const std::map<std::string, Result<std::string>>& listings) {
   FirefoxProfile profile = ShownProfile(row.path);
   StatusEntry entry{.path = absolutePath(row.path),
+                    .browser = BrowserById(profile.BrowserId).id,
                     .folder = BaseName(row.path),
                     .firefoxName = profile.FirefoxName,
                     .record = row.record,

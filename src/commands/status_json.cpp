@@ -59,7 +59,7 @@ std::string StatusJson(const std::vector<StatusEntry>& entries) {
     if (in != nullptr) revision = textOrNull(in->pinned.empty() ? in->branch : in->pinned);
     profiles.push_back({
         {"path", e.path},
-        {"browser", "firefox"},
+        {"browser", e.browser},
         {"folder", e.folder},
         {"name", textOrNull(e.firefoxName)},
         {"theme", e.record.theme},

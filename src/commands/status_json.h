@@ -18,6 +18,7 @@ namespace velum {
 // What status knows of one profile with a recorded theme.
 struct StatusEntry {
   std::string path;         // the profile folder, absolute
+  std::string browser = "firefox";  // the browser the profile belongs to (--browser's name)
   std::string folder;       // its folder name
   std::string firefoxName;  // Firefox's name of the profile; empty when it has none
   ThemeRecord record;
