@@ -301,13 +301,6 @@ Result<bool> ListRepositoryOverHttp(const std::string& address) {
   return true;
 }
 
-Result<std::string> ListingOverHttp(const std::string& address) {
-  auto listing = listOverHttp(address);
-  if (!listing.ok()) return listing.error();
-  if (!*listing) return Errorf("no Git repository answers at %s", address);
-  return std::move(**listing);
-}
-
 Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std::string& tempDir,
                                            const std::string& cacheDir,
                                            const std::optional<Manifest>& manifest,
