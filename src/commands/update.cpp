@@ -21,8 +21,9 @@
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
-registry.h"/install_record.h"
-registry.h"/registry.h"
+#include "state/install_record.h"
+#include "state/record_keys.h"
+#include "state/registry.h"
 
 namespace velum {
 
