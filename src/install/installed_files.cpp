@@ -4,6 +4,8 @@
 
 #include "base/fingerprint.h"
 #include "base/paths.h"
+#include "base/text.h"
+#include "install/option_block.h"
 #include "platform/fs.h"
 
 namespace velum {
@@ -38,7 +40,13 @@ void fingerprintEntry(const std::string& profile, const std::string& relative, i
   }
   if (*kind != FileKind::File) return;
   auto content = ReadRegularFile(path, kMaxReadBytes);
-  if (content.ok()) {
+  if (content.ok() && relative == "user.js") {
+    // The options that `velum set` writes into user.js are velum's own
+    // change, whenever it was made: they are left out (with the line feeds
+    // around velum's block), so that only what someone else changed counts
+    // as an edit.
+    out[relative] = Fingerprint(std::string(TrimSpace(WithoutChosenOptions(*content))));
+  } else if (content.ok()) {
     out[relative] = Fingerprint(*content);
   } else if (content.error().code() == EFBIG) {
     out[relative] = "large";

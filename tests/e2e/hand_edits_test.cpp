@@ -84,7 +84,7 @@ TEST_F(HandEditsTest, WithoutATerminalTheEditedProfileIsSkipped) {
     auto r = velum(command);
     EXPECT_EQ(r.status, 1) << r.out;
     std::string out = StripAnsi(r.out);
-    EXPECT_THAT(out, HasSubstr("Skipping profile aaaaaaaa.a: its changes made by hand stay"));
+    EXPECT_THAT(out, HasSubstr("Skipping profile Firefox a (aaaaaaaa.a): its changes made by hand stay"));
     EXPECT_THAT(out, HasSubstr("--replace-edits"));
     EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), kEdited);
     EXPECT_FALSE(PathExists(p + "/velum-edits"));

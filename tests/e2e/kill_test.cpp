@@ -236,6 +236,12 @@ class KillPoints : public ::testing::Test {
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     savedRegistry = ReadTextFile(registryPath());
     savedOptions = PathExists(optionsPath()) ? ReadTextFile(optionsPath()) : "";
+    // What velum noted it installed: the files it compares with, to tell
+    // its own changes from the user's.
+    fs::remove_all(savedDir / "installed");
+    if (fs::exists(installedPath())) {
+      fs::copy(installedPath(), savedDir / "installed", fs::copy_options::recursive);
+    }
   }
   void load() {
     fs::remove_all(profile);
@@ -244,8 +250,13 @@ class KillPoints : public ::testing::Test {
     WriteTextFile(registryPath(), savedRegistry);
     fs::remove(optionsPath());
     if (!savedOptions.empty()) WriteTextFile(optionsPath(), savedOptions);
+    fs::remove_all(installedPath());
+    if (fs::exists(savedDir / "installed")) {
+      fs::copy(savedDir / "installed", installedPath(), fs::copy_options::recursive);
+    }
   }
   std::string optionsPath() { return home / ".config/velum/options.yaml"; }
+  std::string installedPath() { return home / ".config/velum/installed"; }
 
   static constexpr const char* kRegistry = "other.profile: o/x\n";
   TempDir home, profiles, themes, savedDir;

@@ -103,7 +103,9 @@ TEST_F(OwnPrefsTest, SetKeepsTheUsersOwnValueInEveryCase) {
     if (!c.switchTheme) {
       EXPECT_EQ(prefs(), kOwnPrefs);
     }
-    ASSERT_EQ(restore().status, 0);
+    // Once more: nothing is left to restore, which is said (exit 1), and
+    // nothing changes.
+    EXPECT_EQ(restore().status, c.switchTheme ? 0 : 1);
     EXPECT_EQ(prefs(), kOwnPrefs);
     EXPECT_EQ(userJS(), "// mine\n");
   }
@@ -164,7 +166,8 @@ TEST_F(OwnPrefsTest, DamagedKeptPreferencesDoNotBlockRestore) {
       << r.out << r.err;
   EXPECT_EQ(ReadTextFile(profile + "/prefs.before-velum.damaged.json"), "{\"prefs\": {\"t.a\": ");
   EXPECT_FALSE(PathExists(profile + "/prefs.before-velum.json"));
-  EXPECT_EQ(restore().status, 0);
+  // Nothing is left to restore: said so (exit 1), and nothing changes.
+  EXPECT_EQ(restore().status, 1);
   EXPECT_EQ(ReadTextFile(profile + "/chrome/userChrome.css"), "/* mine */");
 }
 

@@ -346,7 +346,7 @@ TEST(ThemeOptionsProfiles, WithoutAllProfilesTheThemedOnesAreShown) {
   ASSERT_EQ(velum({"use", theme.path(), "-p", "aaaaaaaa.one"}).status, 0);
   auto one = velum({"options"});
   ASSERT_EQ(one.status, 0) << one.out;
-  EXPECT_EQ(linesWith(one.out, "Profile aaaaaaaa.one"), 1u) << one.out;
+  EXPECT_EQ(linesWith(one.out, "Profile Firefox one (aaaaaaaa.one)"), 1u) << one.out;
   EXPECT_EQ(linesWith(one.out, "my.theme.compact"), 1u) << one.out;
   EXPECT_EQ(one.out.find("bbbbbbbb"), std::string::npos) << one.out;
 
