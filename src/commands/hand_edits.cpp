@@ -8,6 +8,7 @@
 #include "install/installed_files.h"
 #include "install/kept_edits.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "platform/terminal.h"
 #include "state/install_record.h"
 #include "state/record_keys.h"
@@ -26,7 +27,19 @@ std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profi
 
 std::vector<std::string> FilesChangedSince(const std::string& profilePath,
                                            const InstallRecord& installed) {
-  return ChangedFiles(installed.files, FingerprintInstalledFiles(profilePath));
+  auto now = FingerprintInstalledFiles(profilePath);
+  std::vector<std::string> changed = ChangedFiles(installed.files, now);
+  if (installed.pendingFiles.empty()) return changed;
+  // A run stopped while it replaced the files left some of the old and some
+  // of what it was putting in: a file as either is no change by hand.
+  auto asPending = [&](const std::string& file) {
+    auto want = installed.pendingFiles.find(file);
+    auto have = now.find(file);
+    if (want == installed.pendingFiles.end()) return have == now.end();
+    return have != now.end() && have->second == want->second;
+  };
+  std::erase_if(changed, asPending);
+  return changed;
 }
 
 std::vector<std::string> HandEditedFilesOf(const std::string& profilePath) {
@@ -34,7 +47,14 @@ std::vector<std::string> HandEditedFilesOf(const std::string& profilePath) {
   if (!recorded.ok() || !recorded->has_value()) return {};
   auto found = (*recorded)->find(ProfileKey(profilePath));
   if (found == (*recorded)->end()) return {};
-  return HandEditedFiles(profilePath, found->second).value_or(std::vector<std::string>{});
+  auto edited = HandEditedFiles(profilePath, found->second).value_or(std::vector<std::string>{});
+  // A file that is gone holds nothing to lose: putting the theme's back asks
+  // nothing (a run stopped while it swapped chrome/ leaves it so, too).
+  std::erase_if(edited, [&](const std::string& file) {
+    auto kind = LstatPath(JoinPaths(profilePath, file));
+    return !kind.ok() || *kind == FileKind::Missing;
+  });
+  return edited;
 }
 
 std::string SomeOf(const std::vector<std::string>& paths) {

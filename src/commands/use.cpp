@@ -135,6 +135,18 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
 // user.js come in, the post-install hook runs and the theme is recorded. Any
 // failure or requested stop before the recording puts the profile back as
 // it was.
+// Notes in the profile's installation record what is about to replace its
+// files, so that a run stopped before the new record is written does not
+// take velum's own files for changes made by hand.
+void notePendingFiles(const StagedInstall& staged) {
+  auto installed = ReadInstallRecord(ProfileKey(staged.profile));
+  if (!installed) return;
+  installed->pendingFiles = FingerprintInstalledFiles(staged.folder);
+  if (Status s = WriteInstallRecord(ProfileKey(staged.profile), *installed); !s.ok()) {
+    d("couldn't note the files being installed: %s", s.error().text());
+  }
+}
+
 Status installStaged(const Installation& in, const StagedInstall& staged) {
   const std::string& path = staged.profile;
   FirefoxProfile profile = ShownProfile(path);
@@ -187,6 +199,7 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   lic(kBullet, step, "Installing the theme");
+  if (in.record) notePendingFiles(staged);
   if (Status s = MoveNewIn(swap); !s.ok()) return undo(s.error());
   if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
 

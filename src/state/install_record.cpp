@@ -50,6 +50,11 @@ std::string EncodeInstallRecord(const InstallRecord& record) {
     files = {.key = "files", .text = ""};
   }
   entries.push_back(std::move(files));
+  if (!record.pendingFiles.empty()) {
+    YamlEntry pending{.key = "pending files", .nested = true};
+    pending.mapping.assign(record.pendingFiles.begin(), record.pendingFiles.end());
+    entries.push_back(std::move(pending));
+  }
   return WriteYamlEntries(entries);
 }
 
@@ -63,14 +68,17 @@ std::optional<InstallRecord> DecodeInstallRecord(const std::string& text) {
       if (value && value.IsScalar()) record.*field = value.Scalar();
     }
     if (record.theme.empty()) return std::nullopt;
-    YAML::Node files = root["files"];
-    if (files && files.IsMap()) {
+    auto readFiles = [&](const char* key, std::map<std::string, std::string>& into) {
+      YAML::Node files = root[key];
+      if (!files || !files.IsMap()) return;
       for (const auto& entry : files) {
         if (entry.first.IsScalar() && entry.second.IsScalar()) {
-          record.files[entry.first.Scalar()] = entry.second.Scalar();
+          into[entry.first.Scalar()] = entry.second.Scalar();
         }
       }
-    }
+    };
+    readFiles("files", record.files);
+    readFiles("pending files", record.pendingFiles);
   } catch (const YAML::Exception&) {
     return std::nullopt;
   }

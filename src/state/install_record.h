@@ -26,6 +26,10 @@ struct InstallRecord {
   std::string firefox;      // the theme's Firefox version range as written; empty: any
   // Profile-relative path ("chrome/userChrome.css", "user.js") -> fingerprint.
   std::map<std::string, std::string> files;
+  // While velum replaces the installed files: the fingerprints of what it is
+  // putting in their place. A run stopped between the two leaves either, and
+  // neither is a change made by hand.
+  std::map<std::string, std::string> pendingFiles;
 
   // For a theme with a revision per Firefox release (see theme/revisions.h):
   // how it names them, the one chosen for the profile's Firefox (empty: the
