@@ -362,9 +362,12 @@ for entry in "${entries[@]}"; do
       fi
       # Undone: restore puts back the files and the preferences the theme's
       # user.js set (Firefox has copied them into prefs.js by now), and
-      # Firefox draws its stock look again.
-      if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" restore -a --profiles-dir "$dir/profiles" \
-        </dev/null >"$dir/restore.log" 2>&1 &&
+      # Firefox draws its stock look again. This check added its offline
+      # preferences to user.js after velum wrote it, which velum rightly
+      # takes for a change made by hand: --replace-edits (the change is kept
+      # in velum-edits/ first).
+      if HOME="$home" timeout "$THEME_TIMEOUT" "$VELUM" restore -a --replace-edits \
+        --profiles-dir "$dir/profiles" </dev/null >"$dir/restore.log" 2>&1 &&
         restored_prefs "$profile" "$dir/prefs.before-velum.js" &&
         screenshot "$profile" "$dir/restored.png"; then
         diff=$(differing_pixels "$WORK/stock.png" "$dir/restored.png")
