@@ -293,10 +293,12 @@ restored_tree() {
   local before=$1 after=$2 copy
   copy=$(mktemp -d "$WORK/restored.XXXXXX")
   cp -a "$after/." "$copy/"
-  find "$copy" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak \) \
+  # Backups, and the copies of hand edits that velum kept before replacing
+  # them: both stay, by design.
+  find "$copy" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak -o -name velum-edits \) \
     -exec rm -rf {} + 2>/dev/null
   echo "--- kept as backups by restore:" >>"$LOG"
-  find "$after" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak \) >>"$LOG"
+  find "$after" -mindepth 2 -maxdepth 2 \( -name chrome.bak -o -name user.js.bak -o -name velum-edits \) >>"$LOG"
   same_tree "$before" "$copy"
 }
 has() {
@@ -373,9 +375,14 @@ case_use() {
 }
 
 # reapply writes the recorded theme again over a changed file.
+# A file changed by hand is replaced only when told to, and kept first.
 case_reapply() {
   printf 'changed\n' >"$PROFILES/$P1/chrome/userChrome.css"
-  velum reapply || return 1
+  velum reapply && return 1
+  has "its changes made by hand stay" || return 1
+  grep -qx changed "$PROFILES/$P1/chrome/userChrome.css" || return 1
+  velum reapply --replace-edits || return 1
+  grep -rqx changed "$PROFILES/$P1/velum-edits" || return 1
   installed_in "$PROFILES/$P1" && installed_in "$PROFILES/$P2"
 }
 
@@ -472,7 +479,7 @@ case_non_ascii_arguments() {
   local form
   for form in '\\?\C:\thèmes\mini' '\\.\C:\thèmes\mini'; do
     printf 'changed\n' >"$zoe/chrome/userChrome.css"
-    velum use "$form" --profiles=zo3abcde.Zoë --skip-manifest-source || ok=1
+    velum use "$form" --profiles=zo3abcde.Zoë --skip-manifest-source --replace-edits || ok=1
     cmp "$zoe/chrome/userChrome.css" "$PREFIX/drive_c/thèmes/mini/userChrome.css" || ok=1
   done
   has '????' && ok=1
@@ -495,7 +502,7 @@ case_profile_letter_case() {
   velum status -a
   has 'not in the profiles folder' && ok=1
   printf 'changed\n' >"$PROFILES/$P2/chrome/userChrome.css"
-  velum reapply || ok=1
+  velum reapply --replace-edits || ok=1
   installed_in "$PROFILES/$P2" || ok=1
   velum restore -a || ok=1
   grep -F "$P2" "$record" && ok=1
