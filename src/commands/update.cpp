@@ -57,10 +57,9 @@ Result<std::vector<std::string>> profilesToLookAt(const Options& options) {
   return *paths;
 }
 
-std::string themeWords(const ThemeRecord& record) {
-  if (record.variant.empty()) return Sprintf("[blue][bold]%s[reset]", VisibleText(record.theme));
-  return Sprintf("[blue][bold]%s[reset] (variant [bold]%s[reset])", VisibleText(record.theme),
-                 VisibleText(record.variant));
+// " (variant NAME)" after a theme's name, or nothing.
+std::string variantWords(const ThemeRecord& record) {
+  return record.variant.empty() ? "" : " (variant " + VisibleText(record.variant) + ")";
 }
 
 std::string dated(const std::string& commit, const std::string& date) {
@@ -83,13 +82,14 @@ Status installNewCommit(const Row& row, const Options& options, bool fresh,
   const std::string& old = row.installed->commit;
   auto now = ReadInstallRecord(ProfileKey(row.path));
   if (!now || now->commit.empty()) {
-    lic(kBullet, 1, "Installed %s again", themeWords(row.record));
+    lic(kBullet, 1, "Installed [blue][bold]%s[reset]%s again", VisibleText(row.record.theme),
+        variantWords(row.record));
   } else if (now->commit == old) {
-    lic(kBullet, 1, "[yellow]%s stays at %s:[reset][yellow] the fetched copy is not newer",
-        themeWords(row.record), ShortCommit(old));
+    lic(kBullet, 1, "[yellow][bold]%s[reset][yellow]%s stays at %s: the fetched copy is not newer",
+        VisibleText(row.record.theme), variantWords(row.record), ShortCommit(old));
   } else {
-    lic(kBullet, 1, "%s: %s → %s", themeWords(row.record), ShortCommit(old),
-        dated(now->commit, now->committed));
+    lic(kBullet, 1, "[blue][bold]%s[reset]%s: %s → %s", VisibleText(row.record.theme),
+        variantWords(row.record), ShortCommit(old), dated(now->commit, now->committed));
   }
   return {};
 }
@@ -165,49 +165,54 @@ Status RunCommandUpdate(const Options& options) {
   for (const Row& row : rows) {
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     lic(kBullet, 0, "Profile %s", ShownProfile(row.path));
-    const std::string theme = themeWords(row.record);
+    const std::string theme = VisibleText(row.record.theme);
+    const std::string variant = variantWords(row.record);
     if (!row.installed) {
       lic(kBullet, 1,
-          "[yellow]%s[yellow] was installed by an earlier velum, which noted no commit: velum "
+          "[yellow][bold]%s[reset][yellow]%s was installed by an earlier velum, which noted no "
+          "commit: velum "
           "reapply installs it again and notes one",
-          theme);
+          theme, variant);
       continue;
     }
     const InstallRecord& was = *row.installed;
     switch (row.verdict.kind) {
       case Kind::Untracked:
         lic(kBullet, 1,
-            "%s is not a copy of a Git repository: nothing to compare (velum "
+            "[blue][bold]%s[reset]%s is not a copy of a Git repository: nothing to compare (velum "
             "reapply installs it again)",
-            theme);
+            theme, variant);
         continue;
       case Kind::Pinned:
-        lic(kBullet, 1, "%s is pinned to %s by the theme: it stays there", theme,
-            VisibleText(was.pinned));
+        lic(kBullet, 1, "[blue][bold]%s[reset]%s is pinned to %s by the theme: it stays there",
+            theme, variant, VisibleText(was.pinned));
         continue;
       case Kind::Unreachable:
         unreachable = true;
-        lic(kBullet, 1, "[yellow]%s:[reset][yellow] couldn't ask its remote (%s)", theme,
-            VisibleText(row.verdict.reason));
+        lic(kBullet, 1, "[yellow][bold]%s[reset][yellow]%s: couldn't ask its remote (%s)", theme,
+            variant, VisibleText(row.verdict.reason));
         continue;
       case Kind::Gone:
         unreachable = true;
-        lic(kBullet, 1, "[yellow]%s:[reset][yellow] the remote no longer has %s; it stays at %s",
-            theme, BranchWords(was), ShortCommit(was.commit));
+        lic(kBullet, 1,
+            "[yellow][bold]%s[reset][yellow]%s: the remote no longer has %s; it stays at %s", theme,
+            variant, BranchWords(was), ShortCommit(was.commit));
         continue;
       case Kind::Current:
-        lic(kBullet, 1, "%s: up to date (%s)", theme, dated(was.commit, was.committed));
+        lic(kBullet, 1, "[blue][bold]%s[reset]%s: up to date (%s)", theme, variant,
+            dated(was.commit, was.committed));
         continue;
       case Kind::Behind: break;
     }
     ++moving;
     if (check) {
-      lic(kBullet, 1, "%s would move: %s → %s on %s", theme, dated(was.commit, was.committed),
-          ShortCommit(row.verdict.now), whereTo(was, row.verdict));
+      lic(kBullet, 1, "[blue][bold]%s[reset]%s would move: %s → %s on %s", theme, variant,
+          dated(was.commit, was.committed), ShortCommit(row.verdict.now),
+          whereTo(was, row.verdict));
       continue;
     }
-    lic(kBullet, 1, "%s: %s → %s on %s", theme, ShortCommit(was.commit),
-        ShortCommit(row.verdict.now), whereTo(was, row.verdict));
+    lic(kBullet, 1, "[blue][bold]%s[reset]%s: %s → %s on %s", theme, variant,
+        ShortCommit(was.commit), ShortCommit(row.verdict.now), whereTo(was, row.verdict));
     // The first profile of a theme fetches it; the others find the new copy.
     const bool fresh = fetched.insert(row.record.theme).second;
     if (Status s = installNewCommit(row, options, fresh, skipped); !s.ok()) {

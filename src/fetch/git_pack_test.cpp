@@ -47,7 +47,7 @@ struct Repository {
 };
 
 TEST(GitPack, ReadsWhatGitPacks) {
-  if (!kCanRunPrograms) {
+  if (!CanRunPrograms()) {
     GTEST_SKIP() << "makes its repository with git and bash, which the unit tests run on POSIX "
                     "systems only";
   }

@@ -32,7 +32,7 @@ std::map<std::string, GitObject> commitWithSubmodules(std::string& commit) {
 }
 
 TEST(SubmoduleCommits, FromTheTree) {
-  if (!kCanRunPrograms) {
+  if (!CanRunPrograms()) {
     GTEST_SKIP() << "makes its repository with git and bash, which the unit tests run on POSIX "
                     "systems only";
   }

@@ -74,9 +74,7 @@ TEST(DefaultProfilesDir, NoHomeFolderIsAnError) {
 }
 
 TEST(ProfilePaths, ListsProfileFoldersInByteOrder) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs symbolic links, which wine cannot make";
-#else
+  if (!testing::CanMakeSymlinks()) GTEST_SKIP() << "needs symbolic links, which wine cannot make";
   TempDir dir;
   struct Entry {
     std::string name;
@@ -101,8 +99,8 @@ TEST(ProfilePaths, ListsProfileFoldersInByteOrder) {
   WriteTextFile(dir / "installs.ini", "");
   WriteTextFile(dir / "abcd1234.file", "");  // a plain file
   TempDir elsewhere;
-  ASSERT_EQ(symlink(elsewhere.path().c_str(), (dir / "linkedaa.profile").c_str()), 0);
-  ASSERT_EQ(symlink((dir / "gone").c_str(), (dir / "danglexx.profile").c_str()), 0);
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir / "linkedaa.profile");
+  std::filesystem::create_directory_symlink(dir / "gone", dir / "danglexx.profile");
 
   Result<std::vector<std::string>> paths = ProfilePaths("linux", dir.path());
   ASSERT_TRUE(paths.ok()) << paths.error().text();
@@ -112,7 +110,6 @@ TEST(ProfilePaths, ListsProfileFoldersInByteOrder) {
       dir / "x-abcd1234.d",         dir / "zzzzzzzz.b",
   };
   EXPECT_EQ(*paths, want);
-#endif
 }
 
 TEST(ProfilePaths, EmptyFolderGivesAnEmptyList) {

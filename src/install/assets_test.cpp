@@ -1,7 +1,6 @@
 #include "install/assets.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -205,9 +204,8 @@ TEST_F(AssetsTest, FileErrorsStopTheCopying) {
 }
 
 TEST_F(AssetsTest, PermissionsOfNewAndExistingFiles) {
-#ifdef _WIN32
-  GTEST_SKIP() << "POSIX file modes: Windows files have none";
-#else
+  std::optional<unsigned> mask = testing::FileCreationMask();
+  if (!mask) GTEST_SKIP() << "POSIX file modes: Windows files have none";
   WriteTextFile(dir_ / "profile/chrome/x.txt", "old");
   fs::permissions(dir_ / "profile/chrome/x.txt", fs::perms(0644));
   ASSERT_TRUE(install({"x.txt", "icons/a.svg"}).status.ok());
@@ -216,13 +214,10 @@ TEST_F(AssetsTest, PermissionsOfNewAndExistingFiles) {
             fs::perms(0644));
   // New ones are data: folders 0755, files 0644, as the file-creation mask
   // allows.
-  const mode_t mask = umask(0);
-  umask(mask);
   EXPECT_EQ(fs::status(dir_ / "profile/chrome/icons").permissions() & fs::perms::all,
-            fs::perms(0755 & ~mask));
+            fs::perms(0755 & ~*mask));
   EXPECT_EQ(fs::status(dir_ / "profile/chrome/icons/a.svg").permissions() & fs::perms::all,
-            fs::perms(0644 & ~mask));
-#endif
+            fs::perms(0644 & ~*mask));
 }
 
 TEST_F(AssetsTest, AssetsPathsKeepsPatternOrderAndDuplicates) {

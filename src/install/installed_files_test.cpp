@@ -2,7 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "support/testing.h"
 
@@ -14,15 +15,13 @@ using testing::TempDir;
 using testing::WriteTextFile;
 
 TEST(InstalledFiles, FingerprintsChromeAndUserJSAndTellsChanges) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs symbolic links, which wine cannot make";
-#else
+  if (!testing::CanMakeSymlinks()) GTEST_SKIP() << "needs symbolic links, which wine cannot make";
   TempDir profile;
   WriteTextFile(profile / "chrome/userChrome.css", "/* theme */");
   WriteTextFile(profile / "chrome/icons/a.svg", "<svg/>");
   WriteTextFile(profile / "user.js", "user_pref(\"a\", 1);");
   WriteTextFile(profile / "prefs.js", "not velum's");
-  ASSERT_EQ(symlink("icons/a.svg", (profile / "chrome/link.svg").c_str()), 0);
+  std::filesystem::create_symlink("icons/a.svg", profile / "chrome/link.svg");
   auto installed = FingerprintInstalledFiles(profile.path());
   std::vector<std::string> paths;
   for (const auto& [path, fingerprint] : installed) paths.push_back(path);
@@ -32,10 +31,9 @@ TEST(InstalledFiles, FingerprintsChromeAndUserJSAndTellsChanges) {
 
   WriteTextFile(profile / "chrome/userChrome.css", "/* edited */");
   WriteTextFile(profile / "chrome/mine.css", "new");
-  ASSERT_EQ(unlink((profile / "chrome/icons/a.svg").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(profile / "chrome/icons/a.svg"));
   EXPECT_THAT(ChangedFiles(installed, FingerprintInstalledFiles(profile.path())),
               ElementsAre("chrome/icons/a.svg", "chrome/mine.css", "chrome/userChrome.css"));
-#endif
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "install/userjs.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -182,15 +181,11 @@ TEST_F(InstallUserJSTest, WriteFailure) {
 
 // A data file: readable by all, as the file-creation mask allows.
 TEST_F(InstallUserJSTest, ANewFileIsADataFile) {
-#ifdef _WIN32
-  GTEST_SKIP() << "POSIX file modes: Windows files have none";
-#else
-  const mode_t mask = umask(0);
-  umask(mask);
+  std::optional<unsigned> mask = testing::FileCreationMask();
+  if (!mask) GTEST_SKIP() << "POSIX file modes: Windows files have none";
   ASSERT_TRUE(install().ok());
   auto perms = std::filesystem::status(dir_ / "profile/user.js").permissions();
-  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms(0644 & ~mask));
-#endif
+  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms(0644 & ~*mask));
 }
 
 TEST_F(InstallUserJSTest, DebugLines) {

@@ -98,7 +98,9 @@ TEST_F(UpdateTest, EveryKindOfReferenceFollowsItsBranch) {
     ino_t chrome = inodeOf(p + "/chrome");
     auto again = velum({"update"});
     ASSERT_EQ(again.status, 0) << again.out;
-    EXPECT_THAT(StripAnsi(again.out), HasSubstr(": up to date (" + newer.substr(0, 7)));
+    EXPECT_THAT(StripAnsi(again.out),
+                HasSubstr(" (variant dark): up to date (" + newer.substr(0, 7)));
+    EXPECT_THAT(StripAnsi(again.out + update.out + check.out), Not(HasSubstr("[bold]")));
     EXPECT_EQ(inodeOf(p + "/chrome"), chrome);
     EXPECT_EQ(velum({"update", "--check"}).status, 0);
   }

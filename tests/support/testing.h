@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,11 +96,11 @@ std::string SourceDir();
 
 // Whether this system can run the velum binary and bash from a test
 // (RunVelum, StartVelum, RunShell); tests that need them skip where it cannot.
-#ifdef _WIN32
-inline constexpr bool kCanRunPrograms = false;
-#else
-inline constexpr bool kCanRunPrograms = true;
-#endif
+bool CanRunPrograms();
+// Whether a test can make symbolic links here (wine cannot).
+bool CanMakeSymlinks();
+// The process's file-creation mask, or none where files have no POSIX modes.
+std::optional<unsigned> FileCreationMask();
 
 // Whether a variable changes velum's behaviour (DEBUG, COLORSCHEME, ...).
 bool IsVelumSetting(const std::string& name);

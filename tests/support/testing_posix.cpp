@@ -1,6 +1,7 @@
 // Environment, output capture and running programs on POSIX systems.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,20 @@ RunResult RunVelum(const std::vector<std::string>& args, const RunOptions& optio
 
 RunResult RunShell(const std::string& command, const std::string& cwd) {
   return spawnAndWait({"bash", "-c", command}, EnvironmentWith({}), cwd, "");
+}
+
+bool CanRunPrograms() {
+  return true;
+}
+
+bool CanMakeSymlinks() {
+  return true;
+}
+
+std::optional<unsigned> FileCreationMask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }
 
 }  // namespace velum::testing

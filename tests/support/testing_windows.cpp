@@ -1,6 +1,6 @@
 // Environment and output capture on Windows. Running the velum binary and
 // bash from a unit test needs a POSIX system: here they report that they
-// cannot run (tests that need them check kCanRunPrograms and skip).
+// cannot run (tests that need them check CanRunPrograms() and skip).
 #include <fcntl.h>
 #include <io.h>
 #include <stdlib.h>
@@ -101,6 +101,18 @@ int StartVelum(const std::vector<std::string>&, const RunOptions&) {
 
 RunResult RunShell(const std::string&, const std::string&) {
   return CannotRun();
+}
+
+bool CanRunPrograms() {
+  return false;
+}
+
+bool CanMakeSymlinks() {
+  return false;
+}
+
+std::optional<unsigned> FileCreationMask() {
+  return std::nullopt;
 }
 
 }  // namespace velum::testing
