@@ -444,6 +444,30 @@ case_try() {
   return $ok
 }
 
+# try --browser librewolf: LibreWolf found through its own App Paths entry
+# (librewolf.exe, a copy of the stand-in) and started on the throw-away
+# profile; Firefox is registered nowhere. A browser that is not installed
+# is named in the error and nothing is started.
+case_try_fork() {
+  local key='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\librewolf.exe' ok=0
+  mkdir -p "$PREFIX/drive_c/LibreWolf Stand-in"
+  cp "$STANDINS/firefox.exe" "$PREFIX/drive_c/LibreWolf Stand-in/librewolf.exe"
+  USER=$CURRENT_USER WINEPREFIX=$PREFIX wine reg add "$key" /ve /t REG_SZ \
+    /d 'C:\LibreWolf Stand-in\librewolf.exe' /f >>"$LOG" 2>&1 || return 1
+  : >"$WORK/standin-calls.log"
+  velum try velum-tests/wintiny --browser librewolf || ok=1
+  cat "$WORK/standin-calls.log" >>"$LOG"
+  grep -q '\[--profile\]' "$WORK/standin-calls.log" || ok=1
+  has "Starting LibreWolf with the theme" || ok=1
+  : >"$WORK/standin-calls.log"
+  velum try velum-tests/wintiny --browser zen && ok=1
+  has "couldn't find Zen: is it installed?" || ok=1
+  [ ! -s "$WORK/standin-calls.log" ] || ok=1
+  USER=$CURRENT_USER WINEPREFIX=$PREFIX wine reg delete "$key" /f >>"$LOG" 2>&1
+  rm -rf "$PREFIX/drive_c/LibreWolf Stand-in"
+  return $ok
+}
+
 # A Windows user named Zoë: every folder velum uses lies below C:\users\Zoë.
 case_non_ascii_user() {
   local prefix=$BUILD/e2e-wine-zoe appdata
@@ -771,9 +795,9 @@ case_forks_all() {
     "LibreWolf default-default" "Floorp default-release" "Zen Default (release)"; do
     has "Profile $p (" || { echo "status lacks $p"; ok=1; }
   done
-  # update, one profile named by its path: the theme has not moved.
+  # update, one profile named by its Windows path: the theme has not moved.
   : >"$LOG.update"
-  LOG=$LOG.update velum update --profiles "$(winpath "$roaming/zen/Profiles/$ZEN")" || ok=1
+  LOG=$LOG.update velum update --profiles "C:\\users\\$CURRENT_USER\\AppData\\Roaming\\zen\\Profiles\\$ZEN" || ok=1
   cat "$LOG.update" >>"$LOG"
   grep -qF "Zen Default (release)" "$LOG.update" || ok=1
   ! grep -qF "Floorp" "$LOG.update" || ok=1
@@ -807,6 +831,7 @@ run_case restore case_restore
 run_case failed-install-untouched case_failed_install
 run_case git-for-windows case_git_for_windows
 run_case try-firefox-from-registry case_try
+run_case try-fork-from-registry case_try_fork
 run_case non-ascii-user case_non_ascii_user
 run_case non-ascii-arguments case_non_ascii_arguments
 run_case profile-letter-case case_profile_letter_case
