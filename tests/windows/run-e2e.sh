@@ -765,6 +765,14 @@ case_forks_browser() {
   ! grep -qF "Profile Firefox" "$LOG.status" || ok=1
   velum use velum-tests/winforks -a --browser librewolfe --skip-manifest-source && ok=1
   has "did you mean librewolf?" || ok=1
+  # A --profiles entry that names no profile of any browser: the closest
+  # names, and nothing changes.
+  rm -rf "$WORK/forks-typo"
+  cp -a "$roaming" "$WORK/forks-typo"
+  velum use velum-tests/winforks --profiles 'Default (relase)' --skip-manifest-source && ok=1
+  has 'no profile of any browser is named "Default (relase)"' || ok=1
+  has "did you mean Default (release)" || ok=1
+  same_tree "$WORK/forks-typo" "$roaming" || { echo "changed by a refused run"; ok=1; }
   return $ok
 }
 
