@@ -98,20 +98,22 @@ TEST(BrowserFolders, EachBrowsersUsualPlaces) {
                   JoinPaths("/local", "Mullvad", "MullvadBrowser")));
 
   // Every browser's folder under %APPDATA%, its local one under %LOCALAPPDATA%.
-  const std::pair<std::string, std::string> windowsFolders[] = {
-      {"firefox", "Mozilla/Firefox"},
-      {"librewolf", "librewolf"},
-      {"floorp", "Floorp"},
-      {"waterfox", "Waterfox"},
-      {"zen", "zen"},
-      {"mullvad-browser", "Mullvad/MullvadBrowser"},
+  struct WindowsFolder {
+    std::string browser, first, second;
+  } windowsFolders[] = {
+      {"firefox", "Mozilla", "Firefox"},
+      {"librewolf", "librewolf", ""},
+      {"floorp", "Floorp", ""},
+      {"waterfox", "Waterfox", ""},
+      {"zen", "zen", ""},
+      {"mullvad-browser", "Mullvad", "MullvadBrowser"},
   };
   ASSERT_EQ(windows->size(), std::size(windowsFolders));
   for (size_t i = 0; i < windows->size(); ++i) {
-    const auto& [browser, folder] = windowsFolders[i];
-    EXPECT_EQ((*windows)[i].browser, browser);
-    EXPECT_EQ((*windows)[i].root, JoinPaths("/roaming", folder)) << browser;
-    EXPECT_EQ((*windows)[i].local, JoinPaths("/local", folder)) << browser;
+    const WindowsFolder& w = windowsFolders[i];
+    EXPECT_EQ((*windows)[i].browser, w.browser);
+    EXPECT_EQ((*windows)[i].root, JoinPaths("/roaming", w.first, w.second)) << w.browser;
+    EXPECT_EQ((*windows)[i].local, JoinPaths("/local", w.first, w.second)) << w.browser;
   }
   {
     // Without APPDATA and LOCALAPPDATA: their usual places in the home folder.
