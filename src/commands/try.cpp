@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "commands/use.h"
 #include "console/printers.h"
+#include "firefox/browsers.h"
 #include "firefox/firefox_program.h"
 #include "firefox/fresh_profile.h"
 #include "firefox/running.h"
@@ -71,11 +73,18 @@ Status checkDisplay(const std::string& osName) {
 // Prepares the fresh profile, installs the theme into it with the use
 // workflow and runs Firefox on it until Firefox exits. Returns early, without
 // starting Firefox, when nothing was installed or an interrupt came.
-Status installAndRun(const Options& options, const std::string& firefox, const std::string& profile,
-                     const InterruptHold& hold) {
-  auto version = InstalledFirefoxVersion(firefox);
-  if (!version.ok()) d("couldn't read the version of Firefox: %s", version.error().text());
-  std::string prefs = FreshProfilePrefs(version.ok() ? *version : "");
+Status installAndRun(const Options& options, const Browser& browser, const std::string& firefox,
+                     const std::string& profile, const InterruptHold& hold) {
+  // A browser that numbers its releases its own way says nothing of the
+  // Firefox it is built on: the profile then names no version.
+  std::string known;
+  if (browser.firefoxNumbering) {
+    auto version = InstalledFirefoxVersion(firefox);
+    if (version.ok()) known = *version;
+    if (!version.ok())
+      d("couldn't read the version of %s: %s", browser.name, version.error().text());
+  }
+  std::string prefs = FreshProfilePrefs(known);
   if (Status s = WriteFile(JoinPaths(profile, "prefs.js"), prefs, 0600); !s.ok()) {
     return Errorf("couldn't prepare the throw-away profile: %w", s.error());
   }
@@ -89,8 +98,8 @@ Status installAndRun(const Options& options, const std::string& firefox, const s
   if (!IsDirectory(JoinPaths(profile, "chrome"))) return {};
 
   const std::vector<std::string> args = {"--profile", profile, "--no-remote", "--new-instance"};
-  lic(kBullet, 0, "Starting Firefox with the theme");
-  lic(kBullet, 1, "[yellow]Waiting for you to close Firefox");
+  lic(kBullet, 0, "Starting %s with the theme", browser.name);
+  lic(kBullet, 1, "[yellow]Waiting for you to close %s", browser.name);
   ForegroundResult run = RunInForeground(firefox, args);
   if (!run.ok() && hold.received() == 0) {
     return Errorf("while running %s: %w", CommandLineText(firefox, args), run.error());
@@ -98,11 +107,25 @@ Status installAndRun(const Options& options, const std::string& firefox, const s
   return {};
 }
 
+// The browser --browser names, else Firefox; try starts one.
+Result<const Browser*> browserToStart(const Options& options) {
+  auto named = BrowsersNamed(options.Text("--browser"));
+  if (!named.ok()) return named.error();
+  if (named->empty()) return &BrowserById(kFirefoxId);
+  if (named->size() > 1) {
+    return Errorf("try starts one browser, and --browser names %d: %s", named->size(),
+                  Join(*named, ", "));
+  }
+  return &BrowserById(named->front());
+}
+
 }  // namespace
 
 Status RunCommandTry(const Options& options) {
   if (Status s = checkDisplay(OSName()); !s.ok()) return s;
-  auto firefox = FindFirefox();
+  auto browser = browserToStart(options);
+  if (!browser.ok()) return browser.error();
+  auto firefox = FindBrowser((*browser)->id);
   if (!firefox.ok()) return firefox.error();
 
   // From here on an interrupt ends Firefox (or the step under way) and then
@@ -128,7 +151,7 @@ Status RunCommandTry(const Options& options) {
     lock.emplace(std::move(*taken));
   }
 
-  Status result = installAndRun(options, *firefox, *profile, hold);
+  Status result = installAndRun(options, **browser, *firefox, *profile, hold);
 
   if (keep) {
     lic(kBullet, 0, "Keeping the profile at [bold]%s", *profile);

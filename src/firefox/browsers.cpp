@@ -18,12 +18,17 @@ std::string lowerAscii(std::string text) {
 }
 
 // Where each browser keeps its profiles.ini: on Linux a dot-folder of the
-// home folder (inside the sandbox's own home for a flatpak or a snap), under
-// %APPDATA% on Windows and under ~/Library/Application Support on macOS.
+// home folder (inside the sandbox's own home for a flatpak or a snap) and,
+// for the browsers that follow the XDG base directories, a folder of
+// $XDG_CONFIG_HOME; under %APPDATA% on Windows and under ~/Library/Application
+// Support on macOS.
 struct Places {
   const char* id;
   const char* linuxFolder;    // below the home folder: ".librewolf"
+  const char* xdgFolder;      // below $XDG_CONFIG_HOME (and the cache home), or nullptr
   const char* flatpakApp;     // the flatpak's application id, or nullptr
+  const char* flatpakFolder;  // below the flatpak's folder, when not linuxFolder
+  const char* oldFlatpakApp;  // an earlier application id of the flatpak, or nullptr
   const char* snapName;       // the snap's name, or nullptr
   const char* windowsFolder;  // below %APPDATA% (and %LOCALAPPDATA%)
   const char* macFolder;      // below ~/Library/Application Support (and Caches)
@@ -31,14 +36,22 @@ struct Places {
 
 // Firefox itself is listed apart: it has an XDG folder too and keeps its
 // folders one level deeper (".mozilla/firefox", "Mozilla\Firefox").
+// Zen (from 1.18.6) and Floorp (its packages) follow the XDG base directories
+// and keep using their dot-folder where one is there already. Mullvad Browser
+// names its folders after its vendor as Firefox does (".mullvad/mullvadbrowser");
+// its flatpak gives the browser the home ".mullvad-browser" of its own.
 constexpr Places kForks[] = {
-    {"librewolf", ".librewolf", "io.gitlab.librewolf-community", "librewolf", "librewolf",
-     "LibreWolf"},
-    {"floorp", ".floorp", "one.ablaze.floorp", "floorp", "Floorp", "Floorp"},
-    {"waterfox", ".waterfox", "net.waterfox.waterfox", "waterfox", "Waterfox", "Waterfox"},
-    {"zen", ".zen", "app.zen_browser.zen", "zen-browser", "zen", "zen"},
-    {"mullvad-browser", ".mullvad-browser", "net.mullvad.MullvadBrowser", nullptr,
-     "Mullvad\\MullvadBrowser", "MullvadBrowser"},
+    {"librewolf", ".librewolf", nullptr, "io.gitlab.librewolf-community", nullptr, nullptr,
+     "librewolf", "librewolf", "LibreWolf"},
+    {"floorp", ".floorp", "floorp", "one.ablaze.floorp", nullptr, nullptr, "floorp", "Floorp",
+     "Floorp"},
+    {"waterfox", ".waterfox", nullptr, "net.waterfox.waterfox", nullptr, nullptr, "waterfox",
+     "Waterfox", "Waterfox"},
+    {"zen", ".zen", "zen", "app.zen_browser.zen", nullptr, "io.github.zen_browser.zen",
+     "zen-browser", "zen", "zen"},
+    {"mullvad-browser", ".mullvad/mullvadbrowser", nullptr, "net.mullvad.MullvadBrowser",
+     ".mullvad-browser/.mullvad/mullvadbrowser", nullptr, nullptr, "Mullvad\\MullvadBrowser",
+     "MullvadBrowser"},
 };
 
 Result<std::string> homeFolder() {
@@ -81,15 +94,21 @@ std::vector<FirefoxFolder> linuxFolders(const std::string& home) {
     const std::string cacheName = std::string(fork.linuxFolder).substr(1);
     folders.push_back(
         {JoinPaths(home, fork.linuxFolder), JoinPaths(cacheHome, cacheName), fork.id});
+    if (fork.xdgFolder) {
+      folders.push_back(
+          {JoinPaths(configHome, fork.xdgFolder), JoinPaths(cacheHome, fork.xdgFolder), fork.id});
+    }
     if (fork.snapName) {
       std::string common = JoinPaths(home, "snap", fork.snapName, "common");
       folders.push_back(
           {JoinPaths(common, fork.linuxFolder), JoinPaths(common, ".cache", cacheName), fork.id});
     }
-    if (fork.flatpakApp) {
-      std::string app = JoinPaths(home, ".var", "app", fork.flatpakApp);
+    for (const char* app : {fork.flatpakApp, fork.oldFlatpakApp}) {
+      if (!app) continue;
+      std::string folder = JoinPaths(home, ".var", "app", app);
       folders.push_back(
-          {JoinPaths(app, fork.linuxFolder), JoinPaths(app, "cache", cacheName), fork.id});
+          {JoinPaths(folder, fork.flatpakFolder ? fork.flatpakFolder : fork.linuxFolder),
+           JoinPaths(folder, "cache", cacheName), fork.id});
     }
   }
   return folders;

@@ -62,8 +62,32 @@ TEST(BrowserFolders, EachBrowsersUsualPlaces) {
                   JoinPaths("/h", ".var/app/one.ablaze.floorp/cache/floorp")));
   EXPECT_TRUE(
       has(*linux, "waterfox", JoinPaths("/h", ".waterfox"), JoinPaths("/h", ".cache", "waterfox")));
-  EXPECT_TRUE(has(*linux, "mullvad-browser", JoinPaths("/h", ".mullvad-browser"),
-                  JoinPaths("/h", ".cache", "mullvad-browser")));
+  EXPECT_TRUE(has(*linux, "mullvad-browser", JoinPaths("/h", ".mullvad/mullvadbrowser"),
+                  JoinPaths("/h", ".cache", "mullvad/mullvadbrowser")));
+  EXPECT_TRUE(
+      has(*linux, "mullvad-browser",
+          JoinPaths("/h",
+                    ".var/app/net.mullvad.MullvadBrowser/.mullvad-browser/.mullvad/mullvadbrowser"),
+          JoinPaths("/h", ".var/app/net.mullvad.MullvadBrowser/cache/mullvad/mullvadbrowser")));
+  // The browsers that follow the XDG base directories, beside their old folder.
+  EXPECT_TRUE(has(*linux, "zen", JoinPaths("/h", ".zen"), JoinPaths("/h", ".cache", "zen")));
+  EXPECT_TRUE(
+      has(*linux, "zen", JoinPaths("/h", ".config", "zen"), JoinPaths("/h", ".cache", "zen")));
+  EXPECT_TRUE(has(*linux, "floorp", JoinPaths("/h", ".config", "floorp"),
+                  JoinPaths("/h", ".cache", "floorp")));
+  EXPECT_FALSE(has(*linux, "librewolf", JoinPaths("/h", ".config", "librewolf"),
+                   JoinPaths("/h", ".cache", "librewolf")));
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+    auto moved = BrowserFolders("linux");
+    ASSERT_TRUE(moved.ok());
+    EXPECT_TRUE(has(*moved, "zen", JoinPaths("/xdg", "zen"), JoinPaths("/h", ".cache", "zen")));
+  }
+  // Zen's flatpak under its application id of before 2025 too.
+  EXPECT_TRUE(has(*linux, "zen", JoinPaths("/h", ".var/app/app.zen_browser.zen/.zen"),
+                  JoinPaths("/h", ".var/app/app.zen_browser.zen/cache/zen")));
+  EXPECT_TRUE(has(*linux, "zen", JoinPaths("/h", ".var/app/io.github.zen_browser.zen/.zen"),
+                  JoinPaths("/h", ".var/app/io.github.zen_browser.zen/cache/zen")));
 
   auto windows = BrowserFolders("windows");
   ASSERT_TRUE(windows.ok());
@@ -72,6 +96,34 @@ TEST(BrowserFolders, EachBrowsersUsualPlaces) {
   EXPECT_TRUE(has(*windows, "zen", JoinPaths("/roaming", "zen"), JoinPaths("/local", "zen")));
   EXPECT_TRUE(has(*windows, "mullvad-browser", JoinPaths("/roaming", "Mullvad", "MullvadBrowser"),
                   JoinPaths("/local", "Mullvad", "MullvadBrowser")));
+
+  // Every browser's folder under %APPDATA%, its local one under %LOCALAPPDATA%.
+  struct WindowsFolder {
+    std::string browser, first, second;
+  } windowsFolders[] = {
+      {"firefox", "Mozilla", "Firefox"},
+      {"librewolf", "librewolf", ""},
+      {"floorp", "Floorp", ""},
+      {"waterfox", "Waterfox", ""},
+      {"zen", "zen", ""},
+      {"mullvad-browser", "Mullvad", "MullvadBrowser"},
+  };
+  ASSERT_EQ(windows->size(), std::size(windowsFolders));
+  for (size_t i = 0; i < windows->size(); ++i) {
+    const WindowsFolder& w = windowsFolders[i];
+    EXPECT_EQ((*windows)[i].browser, w.browser);
+    EXPECT_EQ((*windows)[i].root, JoinPaths("/roaming", w.first, w.second)) << w.browser;
+    EXPECT_EQ((*windows)[i].local, JoinPaths("/local", w.first, w.second)) << w.browser;
+  }
+  {
+    // Without APPDATA and LOCALAPPDATA: their usual places in the home folder.
+    ScopedEnv noRoaming("APPDATA", "");
+    ScopedEnv noLocal("LOCALAPPDATA", "");
+    auto usual = BrowserFolders("windows");
+    ASSERT_TRUE(usual.ok());
+    EXPECT_TRUE(has(*usual, "floorp", JoinPaths("/h", "AppData", "Roaming", "Floorp"),
+                    JoinPaths("/h", "AppData", "Local", "Floorp")));
+  }
 
   auto mac = BrowserFolders("macos");
   ASSERT_TRUE(mac.ok());

@@ -35,5 +35,41 @@ TEST(FirefoxCandidates, FollowTheOperatingSystem) {
   EXPECT_EQ(FirefoxCandidates("windows", {}, none), (Candidates{"firefox"}));
 }
 
+// Each browser under its own names and folders; Developer Edition and
+// Nightly never take Firefox's registered firefox.exe or "firefox" on PATH.
+TEST(BrowserCandidates, EachBrowsersOwnProgram) {
+  auto env = [](const std::string& name) {
+    return name == "ProgramFiles" ? std::string("C:\\Program Files") : std::string();
+  };
+  const Candidates registered = {"D:\\Apps\\registered.exe"};
+  struct Case {
+    std::string id;
+    Candidates linux, windows;
+  } cases[] = {
+      {"librewolf",
+       {"librewolf"},
+       {"D:\\Apps\\registered.exe", "C:\\Program Files\\LibreWolf\\librewolf.exe", "librewolf"}},
+      {"floorp",
+       {"floorp"},
+       {"D:\\Apps\\registered.exe", "C:\\Program Files\\Ablaze Floorp\\floorp.exe", "floorp"}},
+      {"zen",
+       {"zen-browser", "zen"},
+       {"D:\\Apps\\registered.exe", "C:\\Program Files\\Zen Browser\\zen.exe", "zen"}},
+      {"firefox-nightly", {"firefox-nightly"}, {"C:\\Program Files\\Firefox Nightly\\firefox.exe"}},
+      {"firefox-developer",
+       {"firefox-developer-edition", "firefox-devedition"},
+       {"C:\\Program Files\\Firefox Developer Edition\\firefox.exe"}},
+      {"unknown",
+       {"firefox", "firefox-esr"},
+       {"D:\\Apps\\registered.exe", "C:\\Program Files\\Mozilla Firefox\\firefox.exe", "firefox"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BrowserCandidates("linux", c.id, registered, env), c.linux) << c.id;
+    EXPECT_EQ(BrowserCandidates("windows", c.id, registered, env), c.windows) << c.id;
+  }
+  EXPECT_EQ(BrowserAppPathsName("librewolf"), "librewolf.exe");
+  EXPECT_EQ(BrowserAppPathsName("firefox-nightly"), "");
+}
+
 }  // namespace
 }  // namespace velum

@@ -87,9 +87,9 @@ TEST(EditPrefs, FirefoxsOwnPrefsJs) {
             "\"{\\\"ids\\\":[\\\"bookmark\\\"],\\\"idsInUrlbar\\\":[\\\"bookmark\\\"],"
             "\\\"idsInUrlbarPreProton\\\":[],\\\"version\\\":1}\"");
   // Putting the old values back gives the file back, but for the order.
-  EXPECT_EQ(EditPrefs(edited, {{"browser.tabs.inTitlebar", "1"},
-                               {"sidebar.verticalTabs", std::nullopt}}),
-            EditPrefs(prefs, {{"browser.uiCustomization.state", std::nullopt}}));
+  EXPECT_EQ(
+      EditPrefs(edited, {{"browser.tabs.inTitlebar", "1"}, {"sidebar.verticalTabs", std::nullopt}}),
+      EditPrefs(prefs, {{"browser.uiCustomization.state", std::nullopt}}));
 }
 
 // The prefs.js of a profile that Firefox 153.9 ESR itself wrote: every call
@@ -98,10 +98,10 @@ TEST(EditPrefs, APrefsJsWrittenByFirefox) {
   const std::string prefs = ReadTextFile("src/firefox/testdata/prefs-firefox-153.9.js");
   ASSERT_FALSE(prefs.empty());
   EXPECT_EQ(UserPrefValues(prefs).size(), 100u);
-  std::string edited = EditPrefs(prefs, {{"browser.startup.page", "3"},
-                                         {"extensions.webextensions.uuids", std::nullopt},
-                                         {"toolkit.legacyUserProfileCustomizations.stylesheets",
-                                          "true"}});
+  std::string edited =
+      EditPrefs(prefs, {{"browser.startup.page", "3"},
+                        {"extensions.webextensions.uuids", std::nullopt},
+                        {"toolkit.legacyUserProfileCustomizations.stylesheets", "true"}});
   std::vector<std::string> want;
   for (const std::string& line : Split(prefs, "\n")) {
     if (line.starts_with("user_pref(\"extensions.webextensions.uuids\"")) continue;

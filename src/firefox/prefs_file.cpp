@@ -100,8 +100,8 @@ struct Reader {
   bool value() {
     if (peek() == '"' || peek() == '\'') return quoted().has_value();
     size_t start = pos;
-    while (!done() && (isIdentifier(text[pos]) || text[pos] == '-' || text[pos] == '+' ||
-                       text[pos] == '.')) {
+    while (!done() &&
+           (isIdentifier(text[pos]) || text[pos] == '-' || text[pos] == '+' || text[pos] == '.')) {
       ++pos;
     }
     return pos > start;

@@ -30,7 +30,8 @@ TEST(PrefCalls, FindsEveryCallWithItsPlace) {
       {"// user_pref(\"gone\", 1);\n# user_pref(\"gone\", 2);\n/* user_pref(\"gone\", 3);\n*/"
        "user_pref(\"kept\", false);",
        "user_pref kept=false [user_pref(\"kept\", false);]"},
-      {"user_pref(\"esc\\u00e9\\x41\\n\", 1);", "user_pref escéA\n=1 [user_pref(\"esc\\u00e9\\x41\\n\", 1);]"},
+      {"user_pref(\"esc\\u00e9\\x41\\n\", 1);",
+       "user_pref escéA\n=1 [user_pref(\"esc\\u00e9\\x41\\n\", 1);]"},
       {"user_pref(\"broken\" 1);\nuser_pref(\"unclosed, 1);\nuser_pref(\"next\", 2);\nnonsense",
        "user_pref next=2 [user_pref(\"next\", 2);]"},
       {"user_pref(\"crlf\", 1);\r\nuser_pref(\"two\", 2)\r\n",

@@ -221,9 +221,9 @@ TEST_F(FirefoxListTest, ProfilesIniListsRelativeAbsoluteAndDefaultProfiles) {
 }
 
 TEST_F(FirefoxListTest, WithoutAUsableProfilesIniTheFolderIsScanned) {
-  const std::vector<std::string> scanned = {
-      "|" + root + "/aaaaaaaa.default-release", "|" + root + "/bbbbbbbb.default",
-      "|" + root + "/unlisted.old-profile"};
+  const std::vector<std::string> scanned = {"|" + root + "/aaaaaaaa.default-release",
+                                            "|" + root + "/bbbbbbbb.default",
+                                            "|" + root + "/unlisted.old-profile"};
   // --profiles-dir: the folder scan, profiles.ini or not.
   auto listed = ListProfiles("linux", root);
   ASSERT_TRUE(listed.ok());

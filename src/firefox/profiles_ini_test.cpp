@@ -78,8 +78,7 @@ TEST(ParseProfilesIni, ListsRelativeAndAbsoluteProfilesWithTheDefaultFirst) {
     auto parsed = ParseProfilesIni(c.profilesIni, c.installsIni, "/ff");
     ASSERT_TRUE(parsed.ok()) << c.name << ": " << parsed.error().text();
     // Written with "/" whatever the system's separator is.
-    EXPECT_EQ(ReplaceAll(summary(*parsed), std::string(1, PathSeparator()), "/"), c.want)
-        << c.name;
+    EXPECT_EQ(ReplaceAll(summary(*parsed), std::string(1, PathSeparator()), "/"), c.want) << c.name;
   }
 }
 
@@ -103,12 +102,14 @@ TEST(ParseProfilesIni, MalformedTextIsAnError) {
     std::string profilesIni, installsIni, error;
   } cases[] = {
       {"[Profile0\nPath=a\n", "", "profiles.ini, line 1: unterminated section header"},
-      {"[Profile0]\nName=a\njust words\n", "", "profiles.ini, line 3: neither a [section] nor "
-                                               "KEY=VALUE"},
+      {"[Profile0]\nName=a\njust words\n", "",
+       "profiles.ini, line 3: neither a [section] nor "
+       "KEY=VALUE"},
       {"Path=a\n[Profile0]\n", "", "profiles.ini, line 1: a value outside any section"},
       {"[Profile0]\nName=a\n", "", "profiles.ini: [Profile0] has no Path"},
-      {"[Profile0]\nPath=a\n", "[X]\n=1\n", "installs.ini, line 2: neither a [section] nor "
-                                            "KEY=VALUE"},
+      {"[Profile0]\nPath=a\n", "[X]\n=1\n",
+       "installs.ini, line 2: neither a [section] nor "
+       "KEY=VALUE"},
   };
   for (const Case& c : cases) {
     auto parsed = ParseProfilesIni(c.profilesIni, c.installsIni, "/ff");

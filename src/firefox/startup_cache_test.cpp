@@ -24,7 +24,8 @@ TEST(StartupCacheFolder, MirrorsThePathInsideFirefoxsFolder) {
   } cases[] = {
       {"linux", home / ".mozilla/firefox/abcd1234.default",
        home / ".cache/mozilla/firefox/abcd1234.default/startupCache"},
-      {"linux", home / ".config/mozilla/firefox/x.y", home / ".cache/mozilla/firefox/x.y/startupCache"},
+      {"linux", home / ".config/mozilla/firefox/x.y",
+       home / ".cache/mozilla/firefox/x.y/startupCache"},
       {"linux", home / "snap/firefox/common/.mozilla/firefox/s.s",
        home / "snap/firefox/common/.cache/mozilla/firefox/s.s/startupCache"},
       {"linux", home / ".var/app/org.mozilla.firefox/.mozilla/firefox/f.f",

@@ -176,11 +176,52 @@ TEST_F(BrowsersTest, RunsThatReachNoThemedProfileSaySoAndFail) {
             std::string::npos)
       << r.out;
 
+  r = RunVelum({"options", "--profiles", libre}, run());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(StripAnsi(r.out).find("The profile has no velum theme: nothing was done."),
+            std::string::npos)
+      << r.out;
+
   // A record, but for a profile that is not here.
   ASSERT_EQ(RunVelum({"use", "o/a", "--profiles", zen, "--skip-manifest-source"}, run()).status, 0);
   r = RunVelum({"reapply", "--browser", "firefox"}, run());
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(StripAnsi(r.out).find("nothing was reapplied"), std::string::npos) << r.out;
+}
+
+// The folders of the browsers that follow the XDG base directories (Zen
+// from 1.18.6, Floorp's packages) and Mullvad Browser's vendor folder, beside
+// the usual ones: every profile is found, themed and named by its browser.
+TEST(BrowserFolders, XdgAndVendorFoldersAreFound) {
+  GitServer git;
+  ASSERT_TRUE(git.running());
+  git.Commit("o/a", {{"velum.yaml", "name: a\nuserChrome: c.css\n"}, {"c.css", "/* a */"}});
+  TempDir home;
+  TempDir config;
+  struct Layout {
+    std::string root, folder, browser, name;
+  } layouts[] = {
+      {config / "zen", "zzzzzzzz.Default (release)", "Zen", "Default (release)"},
+      {config / "floorp", "pppppppp.default-release", "Floorp", "default-release"},
+      {home / ".mullvad/mullvadbrowser", "mmmmmmmm.default-release", "Mullvad Browser",
+       "default-release"},
+  };
+  for (const Layout& l : layouts) {
+    WriteTextFile(l.root + "/profiles.ini", "[Profile0]\nName=" + l.name + "\nIsRelative=1\nPath=" +
+                                                l.folder + "\nDefault=1\n");
+    WriteTextFile(l.root + "/" + l.folder + "/prefs.js", "");
+  }
+  RunOptions run{.home = home.path(),
+                 .env = {{"VELUM_GIT_HOST", git.Base()}, {"XDG_CONFIG_HOME", config.path()}}};
+  auto r = RunVelum({"use", "o/a", "-a", "--skip-manifest-source"}, run);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string out = StripAnsi(r.out);
+  for (const Layout& l : layouts) {
+    EXPECT_EQ(ReadTextFile(l.root + "/" + l.folder + "/chrome/userChrome.css"), "/* a */");
+    EXPECT_NE(out.find("• With profile " + l.browser + " " + l.name + " (" + l.folder + ")"),
+              std::string::npos)
+        << out;
+  }
 }
 
 TEST(EmptyChoice, NothingTickedAtThePromptIsAFailure) {

@@ -280,6 +280,56 @@ TEST_F(TryTest, FirefoxEsrWhenThereIsNoFirefox) {
       << none.out;
 }
 
+// --browser starts the browser it names, found under that browser's own
+// program names, on a throw-away profile; Firefox is not started. A browser
+// that is not installed is named in the error, before anything is made.
+TEST_F(TryTest, BrowserStartsTheNamedBrowserInsteadOfFirefox) {
+  writeFakeFirefox("zen-browser");
+  TempDir firefoxLog;
+  // A Firefox that leaves a mark when it is started at all.
+  WriteTextFile(bin / "firefox", "#!/bin/sh\ntouch '" + firefoxLog.path() + "/started'\n");
+  ASSERT_EQ(chmod((bin / "firefox").c_str(), 0755), 0);
+  const std::string before = snapshot(home / ".mozilla");
+
+  auto r = RunVelum({"try", "owner/dusk", "dusk", "--browser", "Zen"}, run());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_FALSE(PathExists(firefoxLog / "started"));
+  const std::string profile = startedProfile();
+  EXPECT_TRUE(fs::path(profile).filename().string().starts_with("velum.try-")) << profile;
+  EXPECT_EQ(ReadTextFile(log / "userChrome.css"), "/* dusk chrome */\n");
+  // Zen's own version (its --version answers as the fake does) is no
+  // Firefox version: the profile names none.
+  EXPECT_NE(ReadTextFile(log / "prefs.js")
+                .find("user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");"),
+            std::string::npos);
+  std::string out = StripAnsi(r.out);
+  EXPECT_TRUE(
+      out.ends_with("• Starting Zen with the theme\n"
+                    "  • Waiting for you to close Zen\n"
+                    "• Removing the throw-away profile\n"))
+      << out;
+  EXPECT_TRUE(isEmptyDir(tmp.path()));
+  expectUsersFilesUntouched(before);
+
+  struct Case {
+    std::string browser, error;
+  } failing[] = {
+      {"librewolf",
+       "couldn't find LibreWolf: is it installed? There is no librewolf on the search path"},
+      {"librewolf,zen", "try starts one browser, and --browser names 2: librewolf, zen"},
+      {"zne", "unknown browser \"zne\": did you mean zen?"},
+  };
+  for (const Case& c : failing) {
+    auto failed = RunVelum({"try", "owner/dusk", "dusk", "--browser", c.browser}, run());
+    EXPECT_EQ(failed.status, 1) << c.browser;
+    std::string text = StripAnsi(failed.out);
+    EXPECT_NE(text.find(c.error), std::string::npos) << text;
+    EXPECT_EQ(text.find("Resolving"), std::string::npos) << text;
+    EXPECT_TRUE(isEmptyDir(tmp.path())) << c.browser;
+  }
+  EXPECT_FALSE(PathExists(firefoxLog / "started"));
+}
+
 // Ctrl-C while Firefox runs: velum hands the interrupt on to Firefox, waits
 // for it, removes the profile and then ends as interrupted.
 TEST_F(TryTest, InterruptEndsFirefoxAndRemovesTheProfile) {

@@ -444,6 +444,30 @@ case_try() {
   return $ok
 }
 
+# try --browser librewolf: LibreWolf found through its own App Paths entry
+# (librewolf.exe, a copy of the stand-in) and started on the throw-away
+# profile; Firefox is registered nowhere. A browser that is not installed
+# is named in the error and nothing is started.
+case_try_fork() {
+  local key='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\librewolf.exe' ok=0
+  mkdir -p "$PREFIX/drive_c/LibreWolf Stand-in"
+  cp "$STANDINS/firefox.exe" "$PREFIX/drive_c/LibreWolf Stand-in/librewolf.exe"
+  USER=$CURRENT_USER WINEPREFIX=$PREFIX wine reg add "$key" /ve /t REG_SZ \
+    /d 'C:\LibreWolf Stand-in\librewolf.exe' /f >>"$LOG" 2>&1 || return 1
+  : >"$WORK/standin-calls.log"
+  velum try velum-tests/wintiny --browser librewolf || ok=1
+  cat "$WORK/standin-calls.log" >>"$LOG"
+  grep -q '\[--profile\]' "$WORK/standin-calls.log" || ok=1
+  has "Starting LibreWolf with the theme" || ok=1
+  : >"$WORK/standin-calls.log"
+  velum try velum-tests/wintiny --browser zen && ok=1
+  has "couldn't find Zen: is it installed?" || ok=1
+  [ ! -s "$WORK/standin-calls.log" ] || ok=1
+  USER=$CURRENT_USER WINEPREFIX=$PREFIX wine reg delete "$key" /f >>"$LOG" 2>&1
+  rm -rf "$PREFIX/drive_c/LibreWolf Stand-in"
+  return $ok
+}
+
 # A Windows user named Zoë: every folder velum uses lies below C:\users\Zoë.
 case_non_ascii_user() {
   local prefix=$BUILD/e2e-wine-zoe appdata
@@ -645,6 +669,166 @@ case_simplefox_restore() {
   same_tree "$PROFILES/$P1" "$home/.mozilla/firefox/Profiles/$P1"
 }
 
+# --- Firefox's forks ------------------------------------------------------------
+# fork_profile FOLDER GECKO LASTVERSION PLATFORMDIR: a profile as the browser
+# leaves it: prefs.js with the Firefox (Gecko) milestone, compatibility.ini
+# with the browser's own version and install folder.
+fork_profile() {
+  local dir=$1
+  mkdir -p "$dir"
+  printf 'user_pref("browser.startup.homepage_override.mstone", "%s");\r\n' "$2" >"$dir/prefs.js"
+  printf '[Compatibility]\r\nLastVersion=%s\r\nLastOSABI=WINNT_x86_64-msvc\r\nLastPlatformDir=%s\r\nLastAppDir=%s\\browser\r\n' \
+    "$3" "$4" "$4" >"$dir/compatibility.ini"
+}
+# fork_ini ROOT NAME FOLDER INSTALL: profiles.ini and installs.ini of a
+# browser with one profile, Profiles\FOLDER, the default of its installation.
+fork_ini() {
+  local root=$1
+  mkdir -p "$root/Profiles"
+  printf '[Install%s]\r\nDefault=Profiles/%s\r\nLocked=1\r\n\r\n[Profile0]\r\nName=%s\r\nIsRelative=1\r\nPath=Profiles/%s\r\nDefault=1\r\n\r\n[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n' \
+    "$4" "$3" "$2" "$3" >"$root/profiles.ini"
+  printf '[%s]\r\nDefault=Profiles/%s\r\nLocked=1\r\n' "$4" "$3" >"$root/installs.ini"
+}
+FF_RELEASE=ffffffff.default-release FF_NIGHTLY=nnnnnnnn.default-nightly
+LIBRE=llllllll.default-default FLOORP=pppppppp.default-release ZEN='zzzzzzzz.Default (release)'
+# Firefox and Firefox Nightly in Mozilla\Firefox (each installation with its
+# own default in installs.ini), LibreWolf in librewolf, Floorp in Floorp and
+# Zen in zen, all under %APPDATA%, as each lays out its folders on Windows.
+lay_out_forks() {
+  local roaming="$APPDATA_DIR/Roaming" firefox="$APPDATA_DIR/Roaming/Mozilla/Firefox"
+  rm -rf "$firefox" "$roaming/librewolf" "$roaming/Floorp" "$roaming/zen" "$roaming/velum" \
+    "$APPDATA_DIR/Local/velum"
+  mkdir -p "$firefox/Profiles"
+  printf '[Install308046B0AF4A39CB]\r\nDefault=Profiles/%s\r\nLocked=1\r\n\r\n[Install6F193CCC56814779]\r\nDefault=Profiles/%s\r\nLocked=1\r\n\r\n[Profile1]\r\nName=default-nightly\r\nIsRelative=1\r\nPath=Profiles/%s\r\n\r\n[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=Profiles/%s\r\n\r\n[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n' \
+    "$FF_RELEASE" "$FF_NIGHTLY" "$FF_NIGHTLY" "$FF_RELEASE" >"$firefox/profiles.ini"
+  printf '[308046B0AF4A39CB]\r\nDefault=Profiles/%s\r\nLocked=1\r\n\r\n[6F193CCC56814779]\r\nDefault=Profiles/%s\r\nLocked=1\r\n' \
+    "$FF_RELEASE" "$FF_NIGHTLY" >"$firefox/installs.ini"
+  fork_profile "$firefox/Profiles/$FF_RELEASE" 135.0 '135.0_20250101000000/20250101000000' \
+    'C:\Program Files\Mozilla Firefox'
+  fork_profile "$firefox/Profiles/$FF_NIGHTLY" 137.0 '137.0a1_20250201000000/20250201000000' \
+    'C:\Program Files\Firefox Nightly'
+  fork_ini "$roaming/librewolf" default-default "$LIBRE" 6C0E3B1A1D2C8F1E
+  fork_profile "$roaming/librewolf/Profiles/$LIBRE" 134.0 '134.0-1_20250110000000/20250110000000' \
+    'C:\Program Files\LibreWolf'
+  fork_ini "$roaming/Floorp" default-release "$FLOORP" 1A2B3C4D5E6F7081
+  fork_profile "$roaming/Floorp/Profiles/$FLOORP" 128.0 '11.20.0_20241001000000/20241001000000' \
+    'C:\Program Files\Ablaze Floorp'
+  # Zen numbers its own releases (1.7.2b); prefs.js names the Firefox under it.
+  fork_ini "$roaming/zen" 'Default (release)' "$ZEN" F0E1D2C3B4A59687
+  fork_profile "$roaming/zen/Profiles/$ZEN" 115.0 '1.7.2b_20250101000000/20250101000000' \
+    'C:\Program Files\Zen Browser'
+}
+fork_paths() {
+  local roaming="$APPDATA_DIR/Roaming"
+  printf '%s\n' "$roaming/Mozilla/Firefox/Profiles/$FF_RELEASE" \
+    "$roaming/Mozilla/Firefox/Profiles/$FF_NIGHTLY" "$roaming/librewolf/Profiles/$LIBRE" \
+    "$roaming/Floorp/Profiles/$FLOORP" "$roaming/zen/Profiles/$ZEN"
+}
+themed() {
+  grep -qF '/* winforks */' "$1/chrome/userChrome.css" 2>/dev/null
+}
+# in_order TEXT...: the texts appear in the log in this order.
+in_order() {
+  local at=0 line
+  for text in "$@"; do
+    line=$(grep -nF -- "$text" "$LOG" | head -n 1 | cut -d: -f1)
+    [ -n "$line" ] && [ "$line" -ge "$at" ] || {
+      echo "not in order: $text"
+      return 1
+    }
+    at=$line
+  done
+}
+prepare_forks_theme() {
+  make_repo "$WORK/src/winforks" winforks &&
+    printf 'firefox: 110-120\n' >>"$WORK/src/winforks/velum.yaml" &&
+    git -C "$WORK/src/winforks" -c user.name=t -c user.email=t@t commit -qam 'Firefox 110 to 120' &&
+    serve_repository velum-tests/winforks "$WORK/src/winforks/.git"
+}
+
+# --browser limits use and status to LibreWolf; the others stay untouched.
+case_forks_browser() {
+  lay_out_forks
+  local roaming="$APPDATA_DIR/Roaming" p ok=0
+  cp -a "$roaming" "$WORK/forks-before"
+  velum use velum-tests/winforks -a --browser librewolf --skip-manifest-source || return 1
+  themed "$roaming/librewolf/Profiles/$LIBRE" || ok=1
+  while read -r p; do
+    [ "$p" = "$roaming/librewolf/Profiles/$LIBRE" ] && continue
+    [ ! -e "$p/chrome" ] || { echo "touched: $p"; ok=1; }
+  done < <(fork_paths)
+  has "Installed into profile LibreWolf default-default ($LIBRE)" || ok=1
+  : >"$LOG.status"
+  LOG=$LOG.status velum status --offline --browser LibreWolf || ok=1
+  cat "$LOG.status" >>"$LOG"
+  grep -qF "Profile LibreWolf default-default ($LIBRE)" "$LOG.status" || ok=1
+  ! grep -qF "Profile Firefox" "$LOG.status" || ok=1
+  velum use velum-tests/winforks -a --browser librewolfe --skip-manifest-source && ok=1
+  has "did you mean librewolf?" || ok=1
+  # A --profiles entry that names no profile of any browser: the closest
+  # names, and nothing changes.
+  rm -rf "$WORK/forks-typo"
+  cp -a "$roaming" "$WORK/forks-typo"
+  velum use velum-tests/winforks --profiles 'Default (relase)' --skip-manifest-source && ok=1
+  has 'no profile of any browser is named "Default (relase)"' || ok=1
+  has "did you mean Default (release)" || ok=1
+  same_tree "$WORK/forks-typo" "$roaming" || { echo "changed by a refused run"; ok=1; }
+  return $ok
+}
+
+# Every browser found, grouped under its name in the order they are offered
+# (the prompt needs a terminal, which wine does not give: the unattended
+# run lists the same groups), each profile judged by its Firefox version:
+# Zen by the Gecko 115 in prefs.js (inside the theme's 110-120), not its own
+# 1.7.2b; Floorp by 128, not 11.20. Then update and restore per profile.
+case_forks_all() {
+  lay_out_forks
+  local roaming="$APPDATA_DIR/Roaming" p ok=0
+  rm -rf "$WORK/forks-before"
+  cp -a "$roaming" "$WORK/forks-before"
+  velum use velum-tests/winforks -a --skip-manifest-source || return 1
+  while read -r p; do themed "$p" || { echo "not themed: $p"; ok=1; }; done < <(fork_paths)
+  in_order "With profile Firefox default-release ($FF_RELEASE)" \
+    "With profile Firefox Nightly default-nightly ($FF_NIGHTLY)" \
+    "With profile LibreWolf default-default ($LIBRE)" \
+    "With profile Floorp default-release ($FLOORP)" \
+    "With profile Zen Default (release) ($ZEN)" || ok=1
+  has "Firefox default-release ($FF_RELEASE) (version 135.0)" || ok=1
+  has "Floorp default-release ($FLOORP) (version 128.0)" || ok=1
+  has "LibreWolf default-default ($LIBRE) (version 134.0)" || ok=1
+  ! has "($ZEN) (version" || { echo "Zen judged by its own version"; ok=1; }
+
+  velum status --offline || ok=1
+  for p in "Firefox default-release" "Firefox Nightly default-nightly" \
+    "LibreWolf default-default" "Floorp default-release" "Zen Default (release)"; do
+    has "Profile $p (" || { echo "status lacks $p"; ok=1; }
+  done
+  # update, one profile named by its Windows path: the theme has not moved.
+  : >"$LOG.update"
+  LOG=$LOG.update velum update --profiles "C:\\users\\$CURRENT_USER\\AppData\\Roaming\\zen\\Profiles\\$ZEN" || ok=1
+  cat "$LOG.update" >>"$LOG"
+  grep -qF "Zen Default (release)" "$LOG.update" || ok=1
+  ! grep -qF "Floorp" "$LOG.update" || ok=1
+
+  # restore the Zen profile alone, by its name: named, and the others keep
+  # their theme.
+  : >"$LOG.restore"
+  LOG=$LOG.restore velum restore --profiles 'Default (release)' || ok=1
+  cat "$LOG.restore" >>"$LOG"
+  grep -qF "Restored profile Zen Default (release) ($ZEN)" "$LOG.restore" || ok=1
+  themed "$roaming/zen/Profiles/$ZEN" && ok=1
+  themed "$roaming/Floorp/Profiles/$FLOORP" || ok=1
+  velum restore -a || ok=1
+  for p in "Firefox default-release" "Firefox Nightly default-nightly" \
+    "LibreWolf default-default" "Floorp default-release"; do
+    has "Restored profile $p (" || { echo "restore did not name $p"; ok=1; }
+  done
+  for b in Mozilla/Firefox/Profiles librewolf/Profiles Floorp/Profiles zen/Profiles; do
+    restored_tree "$WORK/forks-before/$b" "$roaming/$b" || { echo "not as before: $b"; ok=1; }
+  done
+  return $ok
+}
+
 lay_out_profiles "$APPDATA_DIR" "$P1" "$P2"
 run_case version case_version
 run_case list case_list
@@ -655,6 +839,7 @@ run_case restore case_restore
 run_case failed-install-untouched case_failed_install
 run_case git-for-windows case_git_for_windows
 run_case try-firefox-from-registry case_try
+run_case try-fork-from-registry case_try_fork
 run_case non-ascii-user case_non_ascii_user
 run_case non-ascii-arguments case_non_ascii_arguments
 run_case profile-letter-case case_profile_letter_case
@@ -679,5 +864,13 @@ else
   run_case simplefox case_simplefox
   run_case simplefox-restore case_simplefox_restore
 fi
+if prepare_forks_theme >"$WORK/forks-theme.log" 2>&1; then
+  run_case forks-browser-limits case_forks_browser
+  run_case forks-grouped-versions-restore case_forks_all
+else
+  echo "FAIL  forks-browser-limits, forks-grouped-versions-restore: couldn't serve their theme (see $WORK/forks-theme.log)"
+  FAILED=$((FAILED + 2))
+fi
+rm -rf "$APPDATA_DIR/Roaming/librewolf" "$APPDATA_DIR/Roaming/Floorp" "$APPDATA_DIR/Roaming/zen"
 echo "windows-e2e: $PASSED passed, $FAILED failed, $SKIPPED skipped"
 [ $FAILED -eq 0 ]
