@@ -56,7 +56,10 @@ std::string SystemdQuote(std::string_view arg) {
 
 std::string SystemdServiceUnit(const ScheduledCommand& command) {
   std::string exec = SystemdQuote(command.program);
-  for (const auto& a : command.args) exec += " " + SystemdQuote(a);
+  for (const auto& a : command.args) {
+    exec += ' ';
+    exec += SystemdQuote(a);
+  }
   return "[Unit]\n"
          "Description=Update the Firefox themes installed by velum\n"
          "\n"
@@ -101,8 +104,13 @@ std::string CronLine(ScheduleChoice choice, const ScheduledCommand& command) {
   // A quarter past noon, when computers tend to be on; weekly on Mondays.
   std::string when = choice == ScheduleChoice::Weekly ? "15 12 * * 1" : "15 12 * * *";
   std::string line = when + " " + CronQuote(command.program);
-  for (const auto& a : command.args) line += " " + CronQuote(a);
-  return line + " " + std::string(kCronMarker);
+  for (const auto& a : command.args) {
+    line += ' ';
+    line += CronQuote(a);
+  }
+  line += ' ';
+  line += kCronMarker;
+  return line;
 }
 
 bool IsVelumCronLine(std::string_view line) {
