@@ -24,11 +24,11 @@ namespace {
 const std::string kTimer = std::string(kScheduleName) + ".timer";
 const std::string kService = std::string(kScheduleName) + ".service";
 
-// Runs a scheduling program; its output, or an error that names the
-// command and carries what the program said.
+// Runs a scheduling program (reading `inputFile` when given); its output,
+// or an error that names the command and carries what the program said.
 Result<std::string> run(const std::string& program, const std::vector<std::string>& args,
-                        ProcessResult* result = nullptr) {
-  ProcessResult r = RunProcess({.program = program, .args = args});
+                        ProcessResult* result = nullptr, const std::string& inputFile = "") {
+  ProcessResult r = RunProcess({.program = program, .args = args, .inputFile = inputFile});
   if (result) *result = r;
   if (!r.ok()) {
     std::string said = TrimSpace(r.output);
@@ -93,7 +93,7 @@ Status writeCrontab(const std::string& text) {
   std::string file = JoinPaths(*dir, "crontab");
   Status done = AtomicWriteFile(file, text, 0600);
   if (done.ok()) {
-    auto r = run("crontab", {file});
+    auto r = run("crontab", {"-"}, nullptr, file);
     if (!r.ok()) done = r.error();
   }
   (void)RemoveAll(*dir);

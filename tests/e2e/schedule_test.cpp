@@ -30,7 +30,8 @@ constexpr const char* kSystemctl =
     "  fi;;\n"
     "esac\n";
 
-// Notes its arguments and the crontab it is given; -l prints $CRONTAB.
+// Notes its arguments and, for "-", the crontab it reads from standard
+// input, which it keeps as $CRONTAB; -l prints $CRONTAB.
 constexpr const char* kCrontab =
     "#!/bin/sh\n"
     "printf 'crontab %s\\n' \"$*\" >> \"$RECORD\"\n"
@@ -38,8 +39,11 @@ constexpr const char* kCrontab =
     "  [ -f \"$CRONTAB\" ] || { echo \"no crontab for $USER\" >&2; exit 1; }\n"
     "  /bin/cat \"$CRONTAB\"; exit 0\n"
     "fi\n"
+    "[ \"$*\" = - ] || { echo 'crontab: unexpected arguments' >&2; exit 2; }\n"
+    "/bin/cat > \"$RECORD.in\"\n"
+    "/bin/cat \"$RECORD.in\" >> \"$RECORD\"\n"
     "if [ -n \"$CRONTAB_FAIL\" ]; then echo \"crontab: $CRONTAB_FAIL\" >&2; exit 1; fi\n"
-    "/bin/cat \"$1\" > \"$CRONTAB\"\n";
+    "/bin/cat \"$RECORD.in\" > \"$CRONTAB\"\n";
 
 constexpr const char* kTheirCrontab =
     "MAILTO=me@example.com\n# nightly backup\n0 1 * * * backup --all\n";
@@ -147,8 +151,8 @@ TEST_F(ScheduleTest, CronWhereSystemdIsAbsent) {
     EXPECT_THAT(daily.out, HasSubstr(home / ".config/velum/update.log"));
     EXPECT_EQ(ReadTextFile(home / "crontab"), kTheirCrontab + ("15 12 * * * " + line));
     std::string record = asked();
-    EXPECT_THAT(record, HasSubstr("crontab -l\ncrontab /"));
-    EXPECT_EQ(record.find("systemctl --user show-environment") != std::string::npos, withSystemctl);
+    EXPECT_EQ(record, std::string(withSystemctl ? "systemctl --user show-environment\n" : "") +
+                          "crontab -l\ncrontab -\n" + kTheirCrontab + "15 12 * * * " + line);
 
     auto weekly = velum({"update", "--schedule", "weekly"}, env);
     ASSERT_EQ(weekly.status, 0) << weekly.out;
@@ -196,7 +200,7 @@ TEST_F(ScheduleTest, FailingSchedulerIsAnError) {
     WriteTextFile(home / "crontab", kTheirCrontab);
     auto r = velum({"update", "--schedule", "daily"}, {{"CRONTAB_FAIL", "Permission denied"}});
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_THAT(r.out, HasSubstr("while running crontab /"));
+    EXPECT_THAT(r.out, HasSubstr("while running crontab -: exit status 1"));
     EXPECT_THAT(r.out, HasSubstr("crontab: Permission denied"));
     EXPECT_THAT(r.out, Not(HasSubstr("Scheduled")));
     EXPECT_EQ(ReadTextFile(home / "crontab"), kTheirCrontab);
