@@ -111,12 +111,13 @@ _velum_profiles_value() {
     _velum_reply "$last" "$head" < <(_velum_profile_names "$profiles_dir")
 }
 
-# Which option, if any, takes the next word as its value: prints "profiles"
-# or "profiles-dir".
+# Which option, if any, takes the next word as its value: prints "profiles",
+# "profiles-dir" or "schedule".
 _velum_value_option() {
     case $1 in
         --profiles) echo profiles ;;
         --profiles-*) [[ --profiles-dir == "$1"* ]] && echo profiles-dir ;;
+        --sc*) [[ --schedule == "$1"* ]] && echo schedule ;;
         --*) ;;
         -*p) [[ $1 =~ ^-a*p$ ]] && echo profiles ;;
     esac
@@ -155,6 +156,8 @@ _velum() {
         [[ $cur == = ]] && cur=""
         if [[ $pending == profiles ]]; then
             _velum_profiles_value "$cur" "$profiles_dir"
+        elif [[ $pending == schedule ]]; then
+            _velum_reply "$cur" "" <<<$'daily\nweekly\noff'
         else
             _velum_dirs "$cur"
         fi
@@ -165,7 +168,7 @@ _velum() {
     if [[ $cur == -* ]]; then
         local options="--help -h"
         [[ $command == version ]] ||
-            options="--all-profiles -a --profiles= -p --profiles-dir= --browser= --skip-manifest-source --keep --offline --replace-edits --check $options"
+            options="--all-profiles -a --profiles= -p --profiles-dir= --browser= --skip-manifest-source --keep --offline --replace-edits --check --schedule= --log $options"
         [[ $command == version ]] || options="$options --json --names --color="
         local opt
         for opt in $options; do

@@ -149,6 +149,8 @@ complete -c velum -n $options_allowed -l keep -d 'Keep the profile that try made
 complete -c velum -n $options_allowed -l offline -d "Don't ask the remotes whether they moved (status)"
 complete -c velum -n $options_allowed -l replace-edits -d 'Replace files changed by hand without asking (kept first)'
 complete -c velum -n $options_allowed -l check -d 'update: change nothing, say what would move'
+complete -c velum -n $options_allowed -l schedule -x -a 'daily weekly off' -d 'update: run update -a by itself, or off'
+complete -c velum -n $options_allowed -l log -d "Append the output to update.log in velum's folder"
 complete -c velum -n $options_allowed -l json -d 'options, status, list: print JSON'
 complete -c velum -n $options_allowed -l names -d 'options: print the option names only'
 complete -c velum -n $options_allowed -l color -x -a 'auto always never' -d 'Colour the output'

@@ -12,7 +12,7 @@
 $script:VelumCommands = @('use', 'try', 'get', 'cache', 'init', 'reapply', 'update', 'restore', 'status',
     'list', 'version', 'options', 'set')
 $script:VelumOptions = @('--all-profiles', '-a', '--profiles=', '-p', '--profiles-dir=',
-    '--browser=', '--skip-manifest-source', '--keep', '--offline', '--replace-edits', '--check', '--json', '--names', '--color=', '--help', '-h')
+    '--browser=', '--skip-manifest-source', '--keep', '--offline', '--replace-edits', '--check', '--schedule=', '--log', '--json', '--names', '--color=', '--help', '-h')
 
 # The folder velum keeps its catalog in.
 function script:VelumConfigDir {

@@ -5,33 +5,25 @@
 #include <vector>
 
 #include "base/program_version.h"
+#include "base/text.h"
 #include "cli/options.h"
 #include "commands/dispatch.h"
 #include "commands/exit_status.h"
+#include "commands/schedule_entries.h"
+#include "commands/update_schedule.h"
 #include "console/colour.h"
 #include "console/printers.h"
 #include "platform/arguments.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/own_program.h"
 #include "platform/signals.h"
 #include "state/dirs.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(const velum::Options& options) {
   using namespace velum;
-  Options options = ParseCommandLineOrExit(ProgramArguments(argc, argv), "");
-  // --color is part of the command line: a value it does not take is a bad
-  // command line (status 1), before anything is done.
-  auto colour = ParseColourChoice(options.Text("--color"));
-  if (!colour.ok()) {
-    WriteErr("velum: " + colour.error().text() + "\n");
-    return 1;
-  }
-  SetColourChoice(*colour);
-
-  if (Status made = MakeDataDirs(); !made.ok()) {
-    WriteErr(made.error().text() + "\n");
-    return 1;
-  }
-
   InstallStopHandlers();
   // Memory that can't be had ends the command with an error, after what it
   // holds has been put back on the way out, never with an abort.
@@ -50,4 +42,45 @@ int main(int argc, char** argv) {
     return 1;
   }
   return ExitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace velum;
+  Options options = ParseCommandLineOrExit(ProgramArguments(argc, argv), "");
+  // --color is part of the command line: a value it does not take is a bad
+  // command line (status 1), before anything is done.
+  auto colour = ParseColourChoice(options.Text("--color"));
+  if (!colour.ok()) {
+    WriteErr("velum: " + colour.error().text() + "\n");
+    return 1;
+  }
+  // So is a --schedule value other than daily, weekly and off.
+  if (std::string when = options.Text("--schedule"); !when.empty()) {
+    if (auto choice = ParseScheduleChoice(when); !choice.ok()) {
+      WriteErr("velum: " + choice.error().text() + "\n");
+      return 1;
+    }
+  }
+
+  if (Status made = MakeDataDirs(); !made.ok()) {
+    WriteErr(made.error().text() + "\n");
+    return 1;
+  }
+  // A scheduled run has no terminal: its output goes to the log, each run
+  // under a line with its time.
+  const bool logging = options.Bool("--log");
+  if (logging) {
+    if (Status opened = AppendOutputTo(UpdateLogPath()); !opened.ok()) {
+      WriteErr("velum: couldn't open the log: " + opened.error().text() + "\n");
+      return 1;
+    }
+    WriteOut("\n=== " + UtcTimestamp() + ": velum " + Join(ProgramArguments(argc, argv), " ") +
+             "\n");
+  }
+  SetColourChoice(*colour);
+  const int status = run(options);
+  if (logging) WriteOut(Sprintf("=== exit status %d\n", status));
+  return status;
 }

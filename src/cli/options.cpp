@@ -78,7 +78,7 @@ bool takesNextArgument(const std::string& arg) {
   if (arg.size() < 3 || arg.compare(0, 2, "--") != 0 || arg.find('=') != std::string::npos) {
     return false;
   }
-  for (const char* name : {"--profiles", "--profiles-dir", "--color"}) {
+  for (const char* name : {"--profiles", "--profiles-dir", "--color", "--schedule"}) {
     if (std::string(name).compare(0, arg.size(), arg) == 0) return true;
   }
   return false;
@@ -121,6 +121,7 @@ Options emptyOptions() {
   o.values["--offline"] = false;
   o.values["--replace-edits"] = false;
   o.values["--check"] = false;
+  o.values["--log"] = false;
   // The theme options commands.
   o.values["options"] = false;
   o.values["set"] = false;
@@ -130,6 +131,7 @@ Options emptyOptions() {
   o.values["--profiles-dir"] = std::monostate{};
   o.values["--browser"] = std::monostate{};
   o.values["--color"] = std::monostate{};
+  o.values["--schedule"] = std::monostate{};
   for (const char* name : kPositionals) o.values[name] = std::monostate{};
   o.values["SETTING"] = std::vector<std::string>{};
   return o;

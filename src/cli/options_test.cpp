@@ -133,12 +133,40 @@ TEST(CommandLine, UsageSection) {
             "Usage:\n\tvelum [options] use THEME_NAME [VARIANT]\n"
             "\tvelum [options] try THEME_NAME [VARIANT]\n\tvelum [options] get THEME_NAME\n"
             "\tvelum [options] cache clear\n\tvelum [options] init\n\tvelum [options] reapply\n"
-            "\tvelum [options] update [--check]\n"
+            "\tvelum [options] update [--check | --schedule=WHEN]\n"
             "\tvelum [options] restore\n\tvelum [options] status [--json]\n"
             "\tvelum [options] list [--json]\n"
             "\tvelum [options] options [--json | --names]\n"
             "\tvelum [options] set SETTING...\n"
             "\tvelum version [COMPONENT]");
+}
+
+TEST(CommandLine, UpdateSchedule) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string schedule;
+  } cases[] = {
+      {{"update", "--schedule", "daily"}, "daily"},
+      {{"update", "--schedule=weekly"}, "weekly"},
+      {{"--sched", "off", "update"}, "off"},
+      {{"update", "--schedule", "hourly", "--profiles-dir", "/p"}, "hourly"},
+  };
+  for (const auto& c : cases) {
+    auto o = ParseCommandLine(c.args);
+    ASSERT_EQ(o.kind, ParseOutcome::Kind::Parsed) << o.message;
+    EXPECT_TRUE(o.options.Bool("update"));
+    EXPECT_EQ(o.options.Text("--schedule"), c.schedule);
+  }
+  auto log = ParseCommandLine({"update", "-a", "--log"});
+  ASSERT_EQ(log.kind, ParseOutcome::Kind::Parsed) << log.message;
+  EXPECT_TRUE(log.options.Bool("--log"));
+  EXPECT_TRUE(log.options.Bool("--all-profiles"));
+  EXPECT_FALSE(ParseCommandLine({"update"}).options.Bool("--log"));
+  for (auto bad : std::vector<std::vector<std::string>>{
+           {"update", "--check", "--schedule", "daily"}, {"update", "--schedule"}}) {
+    EXPECT_EQ(ParseCommandLine(bad).kind, ParseOutcome::Kind::Invalid)
+        << ::testing::PrintToString(bad);
+  }
 }
 
 TEST(CommandLine, ThemeOptionsCommands) {

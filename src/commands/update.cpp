@@ -13,6 +13,7 @@
 #include "commands/profile_choice.h"
 #include "commands/profile_records.h"
 #include "commands/theme_remote.h"
+#include "commands/update_schedule.h"
 #include "commands/use.h"
 #include "console/printers.h"
 #include "fetch/remote_heads.h"
@@ -108,6 +109,7 @@ std::string whereTo(const InstallRecord& was, const RemoteVerdict& verdict) {
 }  // namespace
 
 Status RunCommandUpdate(const Options& options) {
+  if (!options.Text("--schedule").empty()) return RunUpdateSchedule(options);
   const bool check = options.Bool("--check");
   auto recorded = RecordedCurrentThemes();
   if (!recorded.ok()) return recorded.error();

@@ -20,9 +20,10 @@ namespace velum {
 std::optional<std::string> FindProgram(const std::string& name);
 
 struct ProcessSpec {
-  std::string program;                                   // a name looked up on PATH, or a path
-  std::vector<std::string> args;                         // without the program itself
-  std::string workdir;                                   // empty: the current one
+  std::string program;            // a name looked up on PATH, or a path
+  std::vector<std::string> args;  // without the program itself
+  std::string workdir;            // empty: the current one
+  std::string inputFile;  // a file the child reads as standard input; empty: none (the null device)
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool captureStderr = true;                             // false: standard error is discarded
   // Called with each piece of output as it arrives.

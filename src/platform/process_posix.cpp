@@ -105,7 +105,8 @@ std::optional<Spawned> spawnChild(const ProcessSpec& spec, ProcessResult& result
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(
+      &actions, 0, spec.inputFile.empty() ? "/dev/null" : spec.inputFile.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
   if (spec.captureStderr) {
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);

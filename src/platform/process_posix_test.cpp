@@ -50,6 +50,16 @@ TEST(Process, StdinIsEmptyAndEnvironmentAndFolderApply) {
   EXPECT_EQ(r.output, dir.path() + "\n42\n");
 }
 
+TEST(Process, StdinCanComeFromAFile) {
+  TempDir dir;
+  testing::WriteTextFile(dir / "in", "first line\nsecond\n");
+  auto r = RunProcess({.program = "cat", .args = {"-"}, .inputFile = dir / "in"});
+  EXPECT_TRUE(r.ok()) << r.failure;
+  EXPECT_EQ(r.output, "first line\nsecond\n");
+  auto missing = RunProcess({.program = "cat", .inputFile = dir / "missing"});
+  EXPECT_FALSE(missing.ok());
+}
+
 TEST(Process, StderrCanBeDiscarded) {
   auto r = RunProcess(
       {.program = "bash", .args = {"-c", "echo out; echo err >&2"}, .captureStderr = false});

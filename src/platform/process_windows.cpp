@@ -284,6 +284,19 @@ std::optional<Child> spawnChild(const ProcessSpec& spec, ProcessResult& result) 
     return std::nullopt;
   }
   HANDLE input = openNul(GENERIC_READ);
+  if (!spec.inputFile.empty()) {
+    CloseHandle(input);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    input = CreateFileW(WidePath(spec.inputFile).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      CloseHandle(writeEnd);
+      closeReader(*reader);
+      failStart(result, "open " + spec.inputFile, error);
+      return std::nullopt;
+    }
+  }
   HANDLE discard = spec.captureStderr ? nullptr : openNul(GENERIC_WRITE);
 
   STARTUPINFOW startup{};

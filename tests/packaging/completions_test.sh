@@ -98,6 +98,9 @@ bash)
         "velum --profiles-dir $tmp/other use x -p a|abcd5678.other"
         "velum --profiles-dir=$tmp/other --profiles |abcd5678.other"
         "velum --profiles-dir $tmp/oth|$tmp/other"
+        "velum update --schedule |daily off weekly"
+        "velum update --schedule=w|weekly"
+        "velum --schedule daily up|update"
         "velum version -|--help -h"
     )
     for c in "${cases[@]}"; do
@@ -116,7 +119,7 @@ bash)
 
     # Every long option of the usage text, and nothing else, is offered.
     expect "velum use --<TAB> (the usage text's options)" \
-        "$(sed 's/^--profiles$/--profiles=/; s/^--profiles-dir$/--profiles-dir=/; s/^--browser$/--browser=/; s/^--color$/--color=/' <<<"$usage_options" |
+        "$(sed 's/^--profiles$/--profiles=/; s/^--profiles-dir$/--profiles-dir=/; s/^--browser$/--browser=/; s/^--color$/--color=/; s/^--schedule$/--schedule=/' <<<"$usage_options" |
             sort | paste -sd ' ')" \
         "$(complete_line "velum use --")"
     ;;
