@@ -51,7 +51,7 @@ constexpr const char* kTheirCrontab =
 class ScheduleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kCanRunPrograms) GTEST_SKIP() << "skipped: needs to run the velum binary";
+    if (!CanRunPrograms()) GTEST_SKIP() << "skipped: needs to run the velum binary";
     self = std::filesystem::canonical(VelumBinary()).string();
     units = home / "xdg/systemd/user";
   }
