@@ -142,9 +142,11 @@ Result<bool> listsRepository(const std::string& address) {
   return false;
 }
 
-// Whether the address is an OWNER/REPOSITORY address on a forge, which holds
-// a repository if anything.
-bool forgeRepositoryAddress(const std::string& address) {
+// Whether the address holds a repository if anything: one only git reaches
+// (git://, ssh), or an OWNER/REPOSITORY address on a forge.
+bool repositoryIfAnything(const std::string& address) {
+  std::string scheme = ToLowerSimple(address.substr(0, address.find("://")));
+  if (scheme != "http" && scheme != "https") return true;
   if (ForgeOf(address) == Forge::Unknown) return false;
   if (address.find_first_of("?#") != std::string::npos) return false;
   std::string_view rest(address);
@@ -227,7 +229,7 @@ Result<ResolvedURL> ResolveURL(const std::string& text, bool cloneDecides) {
   if (RE2::FullMatch(address, branchAddressPattern(), &repository, &branch)) {
     return ResolvedURL{repository, kKindGit, branch};
   }
-  if (cloneDecides && forgeRepositoryAddress(address) && cloneMayDecide(address)) {
+  if (cloneDecides && repositoryIfAnything(address) && cloneMayDecide(address)) {
     return ResolvedURL{.address = address, .kind = kKindGit, .unlisted = true};
   }
   auto listed = listsRepository(address);
