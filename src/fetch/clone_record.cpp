@@ -1,6 +1,9 @@
 #include "fetch/clone_record.h"
 
+#include <set>
+
 #include "base/paths.h"
+#include "base/text.h"
 #include "console/printers.h"
 #include "platform/fs.h"
 #include "theme/infer.h"
@@ -25,6 +28,23 @@ std::string recordedListing(const std::string& root) {
   if (!record.ok()) return "";
   size_t line = record->find('\n');
   return line == std::string::npos ? std::string() : record->substr(line + 1);
+}
+
+// Whether every reference the record holds is where the listing says, the
+// remote's HEAD among them: a record of what a clone got holds only the
+// references it fetched, and references added since change nothing fetched.
+bool stillListed(const std::string& recorded, const std::string& listing) {
+  std::set<std::string> now;
+  for (std::string& line : Split(listing, "\n")) {
+    if (!line.empty()) now.insert(std::move(line));
+  }
+  bool head = false;
+  for (const std::string& line : Split(recorded, "\n")) {
+    if (line.empty()) continue;
+    if (!now.contains(line)) return false;
+    if (line.ends_with("\tHEAD")) head = true;
+  }
+  return head;
 }
 
 bool fileMissing(const std::string& path) {
@@ -80,7 +100,7 @@ std::optional<Manifest> UnchangedCachedTheme(const std::string& cacheDir,
                                              const std::string& address,
                                              const std::string& listing) {
   std::string earlier = CachedCloneOf(cacheDir, address);
-  if (earlier.empty() || recordedListing(earlier) != listing) return std::nullopt;
+  if (earlier.empty() || !stillListed(recordedListing(earlier), listing)) return std::nullopt;
   d("%s is unchanged since %s was fetched", address, earlier);
   std::string path = JoinPaths(earlier, "velum.yaml");
   Result<Manifest> cached = Error("no manifest");

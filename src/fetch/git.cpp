@@ -9,6 +9,7 @@
 #include "console/printers.h"
 #include "fetch/cache_move.h"
 #include "fetch/clone_record.h"
+#include "fetch/kept_listings.h"
 #include "fetch/progress_parse.h"
 #include "fetch/transfer_watch.h"
 #include "platform/env.h"
@@ -129,25 +130,28 @@ Status fetchHistory(const std::string& folder, const std::string& address) {
   return {};
 }
 
-// The latest listing of each remote's references made through RunGit (when
-// a typed reference was resolved), kept for the download that follows.
-std::map<std::string, std::string>& listings() {
-  static std::map<std::string, std::string> listed;
-  return listed;
-}
-
-// The remote's references: the listing made while resolving the address, if
-// any (used once), else a new one.
-std::optional<std::string> remoteRefs(const std::string& address) {
-  auto& listed = listings();
-  if (auto it = listed.find(address); it != listed.end()) {
-    std::string refs = std::move(it->second);
-    listed.erase(it);
-    return refs;
+// The remote's references as a clone got them: its remote-tracking branches
+// (origin's HEAD as "HEAD") and its tags, in the form of the remote's own
+// listing, so that a later listing of the remote tells whether they moved.
+// Empty when git can't say.
+std::string listingOfClone(const std::string& folder) {
+  ProcessResult r = RunGit(
+      {"for-each-ref", "--format=%(objectname)%09%(refname)", "refs/remotes/origin", "refs/tags"},
+      folder);
+  if (!r.ok()) return "";
+  constexpr std::string_view kRemote = "refs/remotes/origin/";
+  std::string listing;
+  for (const std::string& line : Split(r.output, "\n")) {
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string commit = line.substr(0, tab), ref = line.substr(tab + 1);
+    if (ref.starts_with(kRemote)) {
+      std::string name = ref.substr(kRemote.size());
+      ref = name == "HEAD" ? name : "refs/heads/" + name;
+    }
+    listing += commit + "\t" + ref + "\n";
   }
-  ProcessResult r = runGitTransfer({"ls-remote", address}, "", address);
-  if (!r.ok()) return std::nullopt;
-  return r.output;
+  return listing;
 }
 
 }  // namespace
@@ -165,7 +169,7 @@ std::string WhyNoGit() {
 ProcessResult RunGit(const std::vector<std::string>& args, const std::string& workdir) {
   if (args.size() == 2 && args[0] == "ls-remote") {
     ProcessResult r = runGitTransfer(args, workdir, args[1]);
-    if (r.ok()) listings()[args[1]] = r.output;
+    if (r.ok()) KeepListing(args[1], r.output);
     return r;
   }
   if (!args.empty() && talksToRemote(args[0])) {
@@ -212,20 +216,27 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   }
 
   if (Status st = notAnOption("repository", address); !st.ok()) return st.error();
-  // The remote's references now; a cached clone of the same address made
-  // when they were the same is the same clone.
+  // A cached clone of the same address made when the remote's references
+  // were the same is the same clone: the remote is listed (or its listing
+  // from the resolution of the address is taken) to tell. Without a cached
+  // clone the clone alone asks the remote, and what it got is recorded.
   // (Only for an address typed by the user: a theme whose manifest is known
   // beforehand is reused from the cache before it gets here. A branch named
   // in the address shares the theme's cache folder, so it is always fetched.)
   std::optional<std::string> refs;
   std::string earlier;
   if (!manifest) {
-    refs = remoteRefs(address);
-    if (branch.empty()) {
-      earlier = CachedCloneOf(cacheDir, address);
-      if (refs) {
-        if (auto cached = UnchangedCachedTheme(cacheDir, address, *refs)) return *cached;
+    refs = KeptListing(address);
+    if (branch.empty()) earlier = CachedCloneOf(cacheDir, address);
+    if (!refs && !earlier.empty()) {
+      ProcessResult listed = runGitTransfer({"ls-remote", address}, "", address);
+      if (listed.ok()) {
+        KeepListing(address, listed.output);
+        refs = listed.output;
       }
+    }
+    if (refs && !earlier.empty()) {
+      if (auto cached = UnchangedCachedTheme(cacheDir, address, *refs)) return *cached;
     }
   }
 
@@ -245,7 +256,11 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
   }
   d("Cloning repo...");
   ProcessResult clone = runGitTransfer(args, "", address);
-  if (!clone.ok()) return Errorf("%w: %s", clone.error(), clone.output);
+  if (!clone.ok()) {
+    // A server that never answered is told apart from one that refused.
+    Error cause = clone.stopped ? Error(clone.failure, ETIMEDOUT) : clone.error();
+    return Errorf("%w: %s", cause, clone.output);
+  }
 
   if (!manifest) {
     std::string path = JoinPaths(tempDir, "velum.yaml");
@@ -293,8 +308,8 @@ Result<Manifest> DownloadRepository(const std::string& address, const std::strin
     }
   }
   if (result.Name().empty()) return Error("manifest has no name");
-  if (refs) {
-    (void)WriteCloneRecord(tempDir, address, *refs);
+  if (!manifest) {
+    (void)WriteCloneRecord(tempDir, address, refs ? *refs : listingOfClone(tempDir));
   }
 
   if (Status st = PlaceInCache(tempDir, result.DownloadedTo, cacheDir); !st.ok()) return st.error();

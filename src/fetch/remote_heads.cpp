@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "fetch/git.h"
+#include "fetch/kept_listings.h"
 #include "fetch/repository_archive.h"
 #include "fetch/transfer_watch.h"
 #include "platform/process.h"
@@ -11,27 +12,29 @@
 namespace velum {
 
 std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::string>& addresses) {
+  using Clock = std::chrono::steady_clock;
+  std::map<std::string, Result<std::string>> listings;
+  // A remote listed earlier in this run is not asked again.
+  std::vector<std::string> unlisted;
+  for (const std::string& address : addresses) {
+    if (auto kept = KeptListing(address)) {
+      listings.emplace(address, std::move(*kept));
+    } else {
+      unlisted.push_back(address);
+    }
+  }
   // Without git, the remotes' smart-HTTP endpoints answer instead, one
   // after the other.
   if (!GitAvailable()) {
-    std::map<std::string, Result<std::string>> listings;
-    for (const std::string& address : addresses) {
+    for (const std::string& address : unlisted) {
       listings.emplace(address, ListingOverHttp(address));
     }
-    return listings;
-  }
-  using Clock = std::chrono::steady_clock;
-  std::map<std::string, Result<std::string>> listings;
-  // Without git, the forges' smart-HTTP listing says the same.
-  if (!GitAvailable()) {
-    for (const std::string& address : addresses)
-      listings.emplace(address, ListingOverHttp(address));
     return listings;
   }
   const TransferLimits limits = TransferLimitsFromEnvironment();
   const auto deadline = Clock::now() + std::chrono::seconds(limits.connect + limits.stall);
   std::vector<ProcessSpec> specs;
-  for (const std::string& address : addresses) {
+  for (const std::string& address : unlisted) {
     specs.push_back(ProcessSpec{.program = "git",
                                 // "--" keeps an address that begins with "-" from being an option.
                                 // Git's first protocol lists a remote in one exchange.
@@ -45,16 +48,18 @@ std::map<std::string, Result<std::string>> ListRemotes(const std::vector<std::st
                                 .keepOutput = 4 << 20});
   }
   std::vector<ProcessResult> results = RunProcesses(specs);
-  for (size_t i = 0; i < addresses.size(); ++i) {
+  for (size_t i = 0; i < unlisted.size(); ++i) {
+    const std::string& address = unlisted[i];
     const ProcessResult& r = results[i];
     if (r.stopped) {
-      listings.emplace(addresses[i], Errorf("no answer from %s within %d s", HostOf(addresses[i]),
-                                            limits.connect + limits.stall));
+      listings.emplace(address, Errorf("no answer from %s within %d s", HostOf(address),
+                                       limits.connect + limits.stall));
     } else if (!r.ok()) {
       std::string said = TrimSpace(r.output);
-      listings.emplace(addresses[i], said.empty() ? r.error() : Errorf("%w: %s", r.error(), said));
+      listings.emplace(address, said.empty() ? r.error() : Errorf("%w: %s", r.error(), said));
     } else {
-      listings.emplace(addresses[i], r.output);
+      KeepListing(address, r.output);
+      listings.emplace(address, r.output);
     }
   }
   return listings;

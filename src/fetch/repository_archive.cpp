@@ -1,7 +1,6 @@
 #include "fetch/repository_archive.h"
 
 #include <cerrno>
-#include <map>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -13,6 +12,7 @@
 #include "fetch/git.h"
 #include "fetch/gitmodules.h"
 #include "fetch/http.h"
+#include "fetch/kept_listings.h"
 #include "fetch/ref_listing.h"
 #include "fetch/submodule_commits.h"
 #include "fetch/unzip.h"
@@ -39,12 +39,6 @@ Error needsGit(const std::string& address, const std::string& why) {
   return Errorf("git is needed for %s (%s), and %s", address, why, WhyNoGit());
 }
 
-// The latest listing of each address, kept for the download that follows.
-std::map<std::string, std::string>& listings() {
-  static std::map<std::string, std::string> listed;
-  return listed;
-}
-
 // The remote's listing over HTTP; nothing when no repository answers.
 Result<std::optional<std::string>> listOverHttp(const std::string& address) {
   if (!overHttp(address)) {
@@ -63,8 +57,8 @@ Result<std::optional<std::string>> listOverHttp(const std::string& address) {
   }
   while (base.ends_with("/")) base.pop_back();
   d("listing %s", base);
-  auto response = HttpGet({.url = base + "/info/refs?service=git-upload-pack",
-                           .maxBytes = kMaxAdvertisementBytes});
+  auto response = HttpGet(
+      {.url = base + "/info/refs?service=git-upload-pack", .maxBytes = kMaxAdvertisementBytes});
   if (!response.ok()) {
     const Error& e = response.error();
     // Ctrl-C, and a server that never answers, end the run; any other
@@ -82,19 +76,11 @@ Result<std::optional<std::string>> listOverHttp(const std::string& address) {
   return std::optional<std::string>(std::move(*listing));
 }
 
-// The listing made while resolving the address, if any (used once), else a
-// new one.
+// The listing made earlier in this run (resolving the address, checking for
+// updates), if any, else a new one.
 Result<std::string> remoteListing(const std::string& address) {
-  auto& listed = listings();
-  if (auto it = listed.find(address); it != listed.end()) {
-    std::string refs = std::move(it->second);
-    listed.erase(it);
-    return refs;
-  }
-  auto fresh = listOverHttp(address);
-  if (!fresh.ok()) return fresh.error();
-  if (!*fresh) return Errorf("no Git repository answers at %s", address);
-  return std::move(**fresh);
+  if (auto kept = KeptListing(address)) return std::move(*kept);
+  return ListingOverHttp(address);
 }
 
 // The commit to fetch for a reference: a full object id as it is, else what
@@ -252,23 +238,22 @@ Status fetchSubmodules(const std::string& address, const std::string& commit,
     std::string at = VisibleText(*subAddress);
     Forge forge = ForgeOf(*subAddress);
     if (forge == Forge::Unknown) {
-      return Errorf("the submodule %q at %s can't be fetched without git: velum fetches archives "
-                    "from GitHub, GitLab, Gitea, Forgejo and Codeberg only; %s",
-                    shown, at, WhyNoGit());
+      return Errorf(
+          "the submodule %q at %s can't be fetched without git: velum fetches archives "
+          "from GitHub, GitLab, Gitea, Forgejo and Codeberg only; %s",
+          shown, at, WhyNoGit());
     }
     auto target = submoduleFolder(folder, sub.path);
     if (!target.ok()) {
       return Errorf("couldn't place the submodule %q: %w", shown, target.error());
     }
     d("Fetching the submodule %s from %s at %s", shown, at, subCommit);
-    if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, *subAddress,
-                                                                      subCommit)),
-                                 *target);
+    if (Status st = fetchArchive(
+            RewrittenForUser(ForgeArchiveAddress(forge, *subAddress, subCommit)), *target);
         !st.ok()) {
       return Errorf("couldn't fetch the submodule %q from %s: %w", shown, at, st.error());
     }
-    if (Status st = fetchSubmodules(*subAddress, subCommit, *target, depth + 1, count);
-        !st.ok()) {
+    if (Status st = fetchSubmodules(*subAddress, subCommit, *target, depth + 1, count); !st.ok()) {
       return st;
     }
   }
@@ -290,6 +275,7 @@ Result<std::string> ListingOverHttp(const std::string& address) {
   auto listing = listOverHttp(address);
   if (!listing.ok()) return listing.error();
   if (!*listing) return Errorf("no Git repository answers at %s", address);
+  KeepListing(address, **listing);
   return std::move(**listing);
 }
 
@@ -297,7 +283,7 @@ Result<bool> ListRepositoryOverHttp(const std::string& address) {
   auto listing = listOverHttp(address);
   if (!listing.ok()) return listing.error();
   if (!*listing) return false;
-  listings()[address] = std::move(**listing);
+  KeepListing(address, **listing);
   return true;
 }
 
@@ -308,8 +294,9 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
   if (!overHttp(address)) return needsGit(address, "it is not an http or https address");
   Forge forge = ForgeOf(address);
   if (forge == Forge::Unknown) {
-    return needsGit(address, "velum fetches archives from GitHub, GitLab, Gitea, Forgejo and "
-                             "Codeberg only");
+    return needsGit(address,
+                    "velum fetches archives from GitHub, GitLab, Gitea, Forgejo and "
+                    "Codeberg only");
   }
   if (Status st = MakeDirs(cacheDir, 0777); !st.ok()) {
     return Errorf("could not create directory to download to: %w", st.error());
@@ -339,8 +326,8 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
   std::string fetched = *commit;
   std::string fetchedBranch = what == "branch" ? branchName(*listing, ref) : "";
   d("Fetching %s at %s as %s's archive", address, *commit, ForgeName(forge));
-  if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, address, *commit)),
-                               tempDir);
+  if (Status st =
+          fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, address, *commit)), tempDir);
       !st.ok()) {
     return st.error();
   }
@@ -364,8 +351,8 @@ Result<Manifest> DownloadRepositoryArchive(const std::string& address, const std
       if (*other != *commit) {
         d("switching to %s %q", kind, wanted);
         if (Status st = emptyFolder(tempDir); !st.ok()) return st.error();
-        if (Status st = fetchArchive(
-                RewrittenForUser(ForgeArchiveAddress(forge, address, *other)), tempDir);
+        if (Status st = fetchArchive(RewrittenForUser(ForgeArchiveAddress(forge, address, *other)),
+                                     tempDir);
             !st.ok()) {
           return Errorf("while switching to %s %q: %w", kind, wanted, st.error());
         }

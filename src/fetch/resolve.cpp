@@ -6,14 +6,19 @@
 #include <memory>
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "console/printers.h"
+#include "fetch/clone_record.h"
 #include "fetch/curl_loader.h"
+#include "fetch/forge.h"
 #include "fetch/git.h"
+#include "fetch/kept_listings.h"
 #include "fetch/local_reference.h"
 #include "fetch/repository_archive.h"
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/signals.h"
+#include "state/dirs.h"
 #include "state/settings.h"
 
 namespace velum {
@@ -120,6 +125,8 @@ namespace {
 // interrupt, or a server that never answered, is an error: the run ends, and
 // trying the address as a zip archive would only wait as long again.
 Result<bool> listsRepository(const std::string& address) {
+  // Listed already in this run (a check for updates).
+  if (KeptListing(address)) return true;
   // Without git, the remote's smart-HTTP endpoint is asked instead.
   if (!GitAvailable()) return ListRepositoryOverHttp(address);
   ProcessResult r = RunGit({"ls-remote", address});
@@ -135,7 +142,36 @@ Result<bool> listsRepository(const std::string& address) {
   return false;
 }
 
+// Whether the address holds a repository if anything: one only git reaches
+// (git://, ssh), or an OWNER/REPOSITORY address on a forge.
+bool repositoryIfAnything(const std::string& address) {
+  std::string scheme = ToLowerSimple(address.substr(0, address.find("://")));
+  if (scheme != "http" && scheme != "https") return true;
+  if (ForgeOf(address) == Forge::Unknown) return false;
+  if (address.find_first_of("?#") != std::string::npos) return false;
+  std::string_view rest(address);
+  rest.remove_prefix(rest.find("://") + 3);
+  size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return false;
+  int parts = 0;
+  for (const std::string& part : Split(rest.substr(slash + 1), "/")) {
+    if (!part.empty()) ++parts;
+  }
+  return parts == 2;
+}
+
+// A repository address that the download's clone may decide about alone:
+// git is there, the address was not listed in this run and no cached copy
+// of it waits to be compared with the remote.
+bool cloneMayDecide(const std::string& address) {
+  return GitAvailable() && !KeptListing(address) && CachedCloneOf(CacheDir(), address).empty();
+}
+
 }  // namespace
+
+Result<bool> ListsRepository(const std::string& address) {
+  return listsRepository(address);
+}
 
 bool isURLClonable(const std::string& address) {
   auto listed = listsRepository(address);
@@ -165,11 +201,14 @@ Result<ResolvedURL> resolveLocal(const std::string& text) {
 
 }  // namespace
 
-Result<ResolvedURL> ResolveURL(const std::string& text) {
+Result<ResolvedURL> ResolveURL(const std::string& text, bool cloneDecides) {
   if (IsLocalReference(text)) return resolveLocal(text);
   std::string address;
   if (RE2::FullMatch(text, shorthandPattern())) {
     address = DefaultGitHostBase() + text;
+    if (cloneDecides && cloneMayDecide(address)) {
+      return ResolvedURL{.address = address, .kind = kKindGit, .unlisted = true, .shorthand = true};
+    }
     // Listed once: what it answers decides the kind too.
     auto listed = listsRepository(address);
     if (!listed.ok()) return listed.error();
@@ -189,6 +228,9 @@ Result<ResolvedURL> ResolveURL(const std::string& text) {
   std::string repository, branch;
   if (RE2::FullMatch(address, branchAddressPattern(), &repository, &branch)) {
     return ResolvedURL{repository, kKindGit, branch};
+  }
+  if (cloneDecides && repositoryIfAnything(address) && cloneMayDecide(address)) {
+    return ResolvedURL{.address = address, .kind = kKindGit, .unlisted = true};
   }
   auto listed = listsRepository(address);
   if (!listed.ok()) return listed.error();

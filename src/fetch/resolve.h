@@ -17,6 +17,10 @@ struct ResolvedURL {
   std::string address;  // for "local", the folder's absolute path
   std::string kind;
   std::string branch;  // the branch a /tree/BRANCH address names, else empty
+  // A repository address not listed yet: its clone decides whether a
+  // repository answers there (see ResolveURL's `cloneDecides`).
+  bool unlisted = false;
+  bool shorthand = false;  // typed as OWNER/REPOSITORY
 };
 
 // The one place that decides what a theme reference means:
@@ -31,7 +35,17 @@ struct ResolvedURL {
 // A Ctrl-C while an address is listed, or a server that never answers the
 // listing, ends the resolution with an error instead of trying the address
 // as a zip archive.
-Result<ResolvedURL> ResolveURL(const std::string& text);
+// With `cloneDecides`, a shorthand or a forge's OWNER/REPOSITORY address is
+// not listed when git will clone it anyway and no cached copy of it is to be
+// compared with the remote: it comes back `unlisted`, and the caller clones
+// it and lists it only when the clone fails (ListsRepository), to tell a
+// missing repository from a failed download.
+Result<ResolvedURL> ResolveURL(const std::string& text, bool cloneDecides = false);
+
+// Whether a repository answers at the address, as the resolution asks it
+// (with git, `git ls-remote`; without, its smart-HTTP endpoint). An error
+// for Ctrl-C and a server that never answers.
+Result<bool> ListsRepository(const std::string& address);
 
 // Whether the text names a local folder (see ResolveURL).
 bool IsLocalReference(const std::string& text);

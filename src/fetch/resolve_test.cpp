@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "base/paths.h"
+#include "fetch/kept_listings.h"
 
 #include "support/git_server.h"
 #include "support/http_server.h"
@@ -183,6 +184,8 @@ TEST(ResolveURL, WithoutGit) {
                                                         {"VELUM_GIT", "none"}}) {
     ScopedEnv off(variable, value);
     ScopedEnv host("VELUM_GIT_HOST", http.Url("/"));
+    // Each pass resolves as a run of its own.
+    ForgetKeptListings();
     CaptureOutput capture;
     auto theme = ResolveURL("owner/theme");
     ASSERT_TRUE(theme.ok()) << theme.error().text();

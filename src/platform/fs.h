@@ -61,6 +61,9 @@ Result<std::vector<std::string>> ListDir(const std::string& path);
 // included. A missing path is fine. Goes on past entries it cannot remove and
 // returns the first error.
 Status RemoveAll(const std::string& path);
+// Removes the folder only when it is empty; a folder with anything in it,
+// or none at all, stays as it is without an error.
+void RemoveIfEmpty(const std::string& path);
 
 Status RenamePath(const std::string& from, const std::string& to);
 // Renames, but never replaces anything that exists at `to`.

@@ -254,6 +254,10 @@ Status RemoveAll(const std::string& path) {
   return removeTree(path);
 }
 
+void RemoveIfEmpty(const std::string& path) {
+  (void)rmdir(path.c_str());
+}
+
 Status RenamePath(const std::string& from, const std::string& to) {
   if (Status t = FileSystemTestPoint("rename", from); !t.ok()) return t.error();
   if (rename(from.c_str(), to.c_str()) != 0) {

@@ -380,6 +380,10 @@ Status RemoveAll(const std::string& path) {
   return removeTree(path);
 }
 
+void RemoveIfEmpty(const std::string& path) {
+  (void)RemoveDirectoryW(WidePath(path).c_str());
+}
+
 Status RenamePath(const std::string& from, const std::string& to) {
   if (Status t = FileSystemTestPoint("rename", from); !t.ok()) return t.error();
   std::wstring wideFrom = WidePath(from), wideTo = WidePath(to);

@@ -128,6 +128,29 @@ TEST_F(GetTest, ShorthandAgainReplacesTheCachedCopy) {
   EXPECT_TRUE(pending(home.path()).empty());
 }
 
+// A typed address is one exchange with the server: the clone, with no
+// listing before it; fetched again with nothing moved, the listing alone;
+// once the branch moved, the listing and the clone.
+TEST_F(GetTest, AnAddressIsOneExchangeWithTheServer) {
+  git.Commit("owner/dusk", {{"velum.yaml", "name: Dusk\n"}, {"userChrome.css", "one"}});
+  for (const std::string& ref : {std::string("owner/dusk"), git.Url("owner/dusk")}) {
+    SCOPED_TRACE(ref);
+    std::filesystem::remove_all(home / ".cache/velum");
+    const int before = git.Exchanges("owner/dusk");
+    ASSERT_EQ(plain(get(ref).out), kSteps + downloaded("dusk", cache("dusk/_")));
+    EXPECT_EQ(git.Exchanges("owner/dusk") - before, 1);
+    ASSERT_EQ(plain(get(ref).out), kSteps + downloaded("dusk", cache("dusk/_")));
+    EXPECT_EQ(git.Exchanges("owner/dusk") - before, 2);
+    EXPECT_EQ(ReadTextFile(cache("dusk/_/userChrome.css")), "one");
+  }
+  const int before = git.Exchanges("owner/dusk");
+  git.Commit("owner/dusk", {{"userChrome.css", "two"}});
+  ASSERT_EQ(plain(get("owner/dusk").out), kSteps + downloaded("dusk", cache("dusk/_")));
+  EXPECT_EQ(git.Exchanges("owner/dusk") - before, 2);
+  EXPECT_EQ(ReadTextFile(cache("dusk/_/userChrome.css")), "two");
+  EXPECT_TRUE(pending(home.path()).empty());
+}
+
 TEST_F(GetTest, ResolutionFailures) {
   struct {
     std::string ref;

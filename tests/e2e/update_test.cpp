@@ -107,6 +107,36 @@ TEST_F(UpdateTest, EveryKindOfReferenceFollowsItsBranch) {
 }
 
 // A theme pinned to a tag stays there; update says so and fetches nothing.
+// How often each run asks the remote of a theme installed by its address:
+// the install clones without a listing before; with nothing moved, reapply
+// and update list the remote and nothing else; once the branch moved, update
+// lists it once and clones once.
+TEST_F(UpdateTest, NothingMovedIsTheListingAlone) {
+  git.Commit("owner/plain", {{"velum.yaml", "name: plain\nuserChrome: userChrome.css\n"},
+                             {"userChrome.css", "/* one */\n"}});
+  int seen = git.Exchanges("owner/plain");
+  auto asked = [&] {
+    int now = git.Exchanges("owner/plain");
+    int since = now - seen;
+    seen = now;
+    return since;
+  };
+  auto q = profile("bbbbbbbb.b");
+  ASSERT_EQ(velum({"use", "owner/plain", "-p", q}).status, 0);
+  EXPECT_EQ(asked(), 1);
+  auto reapply = velum({"reapply"});
+  ASSERT_EQ(reapply.status, 0) << reapply.out;
+  EXPECT_EQ(asked(), 1);
+  auto update = velum({"update"});
+  ASSERT_EQ(update.status, 0) << update.out;
+  EXPECT_EQ(asked(), 1);
+  git.Commit("owner/plain", {{"userChrome.css", "/* two */\n"}});
+  update = velum({"update"});
+  ASSERT_EQ(update.status, 0) << update.out;
+  EXPECT_EQ(asked(), 2);
+  EXPECT_EQ(ReadTextFile(q + "/chrome/userChrome.css"), "/* two */\n");
+}
+
 TEST_F(UpdateTest, PinnedThemesStay) {
   git.Commit("owner/pinned", {{"velum.yaml", "name: pinned\nuserChrome: c.css\ntag: v1\n"},
                               {"c.css", "/* one */\n"}});

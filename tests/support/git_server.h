@@ -42,11 +42,17 @@ class GitServer {
   // Tags the current commit of `branch`.
   void Tag(const std::string& repo, const std::string& tag, const std::string& branch = "main");
 
+  // How many times a client has asked for `repo` since the server started
+  // (each listing, clone or fetch is one exchange: one connection to
+  // upload-pack), as the daemon logs them.
+  int Exchanges(const std::string& repo) const;
+
  private:
   bool start();
   std::string git(const std::string& repo, const std::string& args);
 
   TempDir dir_;
+  TempDir log_;
   int port_ = 0;
   pid_t pid_ = -1;
 };

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,7 @@ bool GitServer::start() {
                                    "--export-all",
                                    "--reuseaddr",
                                    "--informative-errors",
+                                   "--verbose",
                                    "--listen=127.0.0.1",
                                    "--port=" + std::to_string(port_),
                                    "--base-path=" + root(),
@@ -103,7 +105,9 @@ bool GitServer::start() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The daemon logs each request on its standard error.
+  const std::string log = log_.path() + "/daemon.log";
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, "git", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -121,6 +125,16 @@ bool GitServer::start() {
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   return false;
+}
+
+int GitServer::Exchanges(const std::string& repo) const {
+  std::ifstream in(log_.path() + "/daemon.log");
+  const std::string wanted = "Request upload-pack for '/" + repo + "'";
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(wanted) != std::string::npos) ++count;
+  }
+  return count;
 }
 
 std::string GitServer::Base() const {
@@ -164,8 +178,8 @@ std::string GitServer::AddSubmodule(const std::string& repo, const std::string& 
                                     const std::string& subrepo, const std::string& url) {
   git(repo, "-c protocol.file.allow=always submodule add -q " + shellQuote(root() + "/" + subrepo) +
                 " " + shellQuote(path));
-  git(repo,
-      "config -f .gitmodules submodule." + shellQuote(path) + ".url " + shellQuote(url.empty() ? Url(subrepo) : url));
+  git(repo, "config -f .gitmodules submodule." + shellQuote(path) + ".url " +
+                shellQuote(url.empty() ? Url(subrepo) : url));
   git(repo, "add -A");
   git(repo, "commit -q -m " + shellQuote("submodule " + path));
   std::string id = git(repo, "rev-parse HEAD");
