@@ -105,10 +105,9 @@ struct Installation {
   RevisionChoice revision;    // the revision for the profiles' Firefox (name empty: none chosen)
 };
 
-// Notes what is now in the profile, for `velum status`. The theme is
-// installed whatever happens here: a failure is a warning.
-void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
-  InstallRecord record{.theme = in.themeName,
+// What is now in the profile, for `velum status`.
+InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& profile) {
+  return InstallRecord{.theme = in.themeName,
                        .variant = in.variant.Name,
                        .installedAt = UtcTimestamp(),
                        .address = in.origin.address,
@@ -125,43 +124,64 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
                        .revisions = in.manifest.Revisions,
                        .revision = in.revision.name,
                        .revisionReason = in.revision.reason};
-  if (Status s = WriteInstallRecord(ProfileKey(profile.Path), record); !s.ok()) {
-    warn("Couldn't note what was installed into profile %s: %s", profile, s.error().text());
-  }
 }
 
-// Everything after the staging, for one profile: the old chrome folder goes
-// to chrome.bak, the pre-install hook runs, the staged chrome folder and
-// user.js come in, the post-install hook runs and the theme is recorded. Any
-// failure or requested stop before the recording puts the profile back as
-// it was.
-// Notes in the profile's installation record what is about to replace its
+// Notes in each profile's installation record what is about to replace its
 // files, so that a run stopped before the new record is written does not
-// take velum's own files for changes made by hand.
-void notePendingFiles(const StagedInstall& staged) {
-  auto installed = ReadInstallRecord(ProfileKey(staged.profile));
-  if (!installed) return;
-  installed->pendingFiles = FingerprintInstalledFiles(staged.folder);
-  if (Status s = WriteInstallRecord(ProfileKey(staged.profile), *installed); !s.ok()) {
+// take velum's own files for changes made by hand. The records are written
+// together, before any profile changes.
+void notePendingFiles(const std::vector<StagedInstall>& staged) {
+  std::vector<AtomicFile> notes;
+  for (const StagedInstall& one : staged) {
+    auto installed = ReadInstallRecord(ProfileKey(one.profile));
+    if (!installed) continue;
+    installed->pendingFiles = FingerprintInstalledFiles(one.folder);
+    auto file = InstallRecordFile(ProfileKey(one.profile), *installed);
+    if (!file.ok()) {
+      d("couldn't note the files being installed: %s", file.error().text());
+      return;
+    }
+    notes.push_back(std::move(*file));
+  }
+  if (Status s = AtomicWriteFiles(notes); !s.ok()) {
     d("couldn't note the files being installed: %s", s.error().text());
   }
 }
 
-Status installStaged(const Installation& in, const StagedInstall& staged) {
+// A profile whose new files are in place, with what it takes to put it back
+// as it was until it is recorded.
+struct SwappedProfile {
+  ProfileSwap swap;
+  KeptOriginals kept;
+  std::optional<PrefsSnapshot> prefs;
+};
+
+void rollBack(SwappedProfile& done) {
+  const std::string& path = done.swap.staged.profile;
+  if (Status s = RollBack(done.swap); !s.ok()) {
+    warn("Couldn't put profile %s back as it was: %s", path, s.error().text());
+  }
+  (void)DropKeptOriginals(path, done.kept);
+  if (done.prefs) (void)RestorePrefsSnapshot(path, *done.prefs);
+}
+
+// Everything after the staging, for one profile: the old chrome folder goes
+// to chrome.bak, the pre-install hook runs, the staged chrome folder and
+// user.js come in and the post-install hook runs. Any failure or requested
+// stop puts the profile back as it was; on success `done` holds what it
+// takes to do so until the profile is recorded.
+Status installStaged(const Installation& in, const StagedInstall& staged, SwappedProfile& done) {
   const std::string& path = staged.profile;
   FirefoxProfile profile = ShownProfile(path);
   int step = in.base + 1;
   if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", profile);
 
-  ProfileSwap swap{.staged = staged};
-  KeptOriginals kept;
-  std::optional<PrefsSnapshot> prefs;
+  done = SwappedProfile{.swap = ProfileSwap{.staged = staged}};
+  ProfileSwap& swap = done.swap;
+  KeptOriginals& kept = done.kept;
+  std::optional<PrefsSnapshot>& prefs = done.prefs;
   auto undo = [&](Error error) -> Status {
-    if (Status s = RollBack(swap); !s.ok()) {
-      warn("Couldn't put profile %s back as it was: %s", path, s.error().text());
-    }
-    (void)DropKeptOriginals(path, kept);
-    if (prefs) (void)RestorePrefsSnapshot(path, *prefs);
+    rollBack(done);
     return error;
   };
   // The preferences the new user.js sets, read before it moves in.
@@ -199,7 +219,6 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   lic(kBullet, step, "Installing the theme");
-  if (in.record) notePendingFiles(staged);
   if (Status s = MoveNewIn(swap); !s.ok()) return undo(s.error());
   if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
 
@@ -218,14 +237,43 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
     // The earlier theme's user.js has left: the preferences it set that
     // this one does not go back to their kept values.
     if (Status s = UpdatePrefsForInstall(path, *prefNames); !s.ok()) return undo(s.error());
-    if (Status s = RegisterCurrentTheme(ProfileKey(path), in.themeName, in.variant.Name); !s.ok()) {
-      return undo(Errorf("while registering current theme for profile %q: %w", path, s.error()));
+  }
+  return {};
+}
+
+// Records the themes of the profiles whose new files are in place, all in
+// one writing of the registry and the installation records, and keeps their
+// new state. When the recording fails, every one of them is put back as it
+// was.
+Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swapped) {
+  if (swapped.empty()) return {};
+  if (in.record) {
+    ThemeRecords themes;
+    std::vector<AtomicFile> records;
+    for (const SwappedProfile& done : swapped) {
+      const std::string& path = done.swap.staged.profile;
+      themes[ProfileKey(path)] = {.theme = in.themeName, .variant = in.variant.Name};
+      auto file = InstallRecordFile(ProfileKey(path), installRecordOf(in, ShownProfile(path)));
+      if (file.ok()) {
+        records.push_back(std::move(*file));
+      } else {
+        warn("Couldn't note what was installed into profile %s: %s", ShownProfile(path),
+             file.error().text());
+      }
+    }
+    if (Status s = RegisterCurrentThemes(themes, std::move(records)); !s.ok()) {
+      for (SwappedProfile& done : swapped) rollBack(done);
+      return Errorf("while registering current theme for profile %q: %w",
+                    swapped.front().swap.staged.profile, s.error());
     }
   }
-  if (Status s = Commit(swap); !s.ok()) {
-    warn("Couldn't remove the temporary folder %s: %s", staged.folder, s.error().text());
+  for (SwappedProfile& done : swapped) {
+    if (Status s = Commit(done.swap); !s.ok()) {
+      warn("Couldn't remove the temporary folder %s: %s", done.swap.staged.folder,
+           s.error().text());
+    }
   }
-  if (in.record) recordInstallation(in, profile);
+  swapped.clear();
   return {};
 }
 
@@ -305,16 +353,24 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     }
   }
 
+  if (in.record) notePendingFiles(staged);
+  // A failure part-way leaves the profiles before it installed and recorded.
+  std::vector<SwappedProfile> swapped;
   for (size_t i = 0; i < staged.size(); ++i) {
     if (Status stop = StopRequested(); !stop.ok()) {
       discard(i);
+      if (Status s = recordSwapped(in, swapped); !s.ok()) return s;
       return stop;
     }
-    if (Status s = installStaged(in, staged[i]); !s.ok()) {
+    SwappedProfile done;
+    if (Status s = installStaged(in, staged[i], done); !s.ok()) {
       discard(i + 1);
+      if (Status r = recordSwapped(in, swapped); !r.ok()) return r;
       return s;
     }
+    swapped.push_back(std::move(done));
   }
+  if (Status s = recordSwapped(in, swapped); !s.ok()) return s;
 
   for (const auto& path : paths) {
     if (FirefoxHoldsProfile(path)) {

@@ -101,6 +101,14 @@ Status WriteInstallRecord(const std::string& profileFullName, const InstallRecor
   return AtomicWriteFile(path, EncodeInstallRecord(record), kRecordMode);
 }
 
+Result<AtomicFile> InstallRecordFile(const std::string& profileFullName,
+                                     const InstallRecord& record) {
+  if (Status made = MakeDirs(ConfigDir({"installed"}), 0777); !made.ok()) return made.error();
+  return AtomicFile{.path = InstallRecordPath(profileFullName),
+                    .data = EncodeInstallRecord(record),
+                    .mode = kRecordMode};
+}
+
 std::optional<InstallRecord> ReadInstallRecord(const std::string& profileFullName) {
   auto text = ReadRegularFile(InstallRecordPath(profileFullName), kMaxRecordBytes);
   if (!text.ok()) return std::nullopt;

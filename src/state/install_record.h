@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "platform/fs.h"
 
 namespace velum {
 
@@ -50,6 +51,9 @@ std::optional<InstallRecord> DecodeInstallRecord(const std::string& text);
 std::string InstallRecordPath(const std::string& profileFullName);
 
 Status WriteInstallRecord(const std::string& profileFullName, const InstallRecord& record);
+// The same as a file for AtomicWriteFiles, after making the records' folder.
+Result<AtomicFile> InstallRecordFile(const std::string& profileFullName,
+                                     const InstallRecord& record);
 // Nothing when the profile has no record (or an unreadable one).
 std::optional<InstallRecord> ReadInstallRecord(const std::string& profileFullName);
 

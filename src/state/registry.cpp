@@ -88,8 +88,10 @@ Result<std::optional<ThemeRecords>> RecordedCurrentThemes() {
 
 namespace {
 
-// Reads, changes and rewrites the registry under its lock.
-Status changeRegistry(const std::function<void(ThemeRecords&)>& change) {
+// Reads, changes and rewrites the registry under its lock, together with
+// the files of `together`.
+Status changeRegistry(const std::function<void(ThemeRecords&)>& change,
+                      std::vector<AtomicFile> together = {}) {
   std::optional<FileLock> lock = lockRegistry();
   Result<ThemeRecords> registry = readRegistry();
   if (!registry.ok()) return registry.error();
@@ -99,9 +101,13 @@ Status changeRegistry(const std::function<void(ThemeRecords&)>& change) {
   // is a symbolic link, the file it points to is replaced.
   std::string path = registryPath();
   Result<std::string> target = RealPath(path);
-  Status written =
-      AtomicWriteFile(target.ok() ? *target : path,
-                      registry->empty() ? std::string() : EncodeRecords(*registry), kRegistryMode);
+  together.insert(together.begin(),
+                  AtomicFile{.path = target.ok() ? *target : path,
+                             .data = registry->empty() ? std::string() : EncodeRecords(*registry),
+                             .mode = kRegistryMode});
+  Status written = together.size() == 1
+                       ? AtomicWriteFile(together[0].path, together[0].data, together[0].mode)
+                       : AtomicWriteFiles(together);
   if (!written.ok()) return Errorf("while writing new contents: %w", written.error());
   return {};
 }
@@ -113,6 +119,14 @@ Status RegisterCurrentTheme(const std::string& profileFullName, const std::strin
   return changeRegistry([&](auto& registry) {
     registry[profileFullName] = {.theme = themeReference, .variant = variant};
   });
+}
+
+Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together) {
+  return changeRegistry(
+      [&](auto& registry) {
+        for (const auto& [key, record] : records) registry[key] = record;
+      },
+      std::move(together));
 }
 
 Status ForgetCurrentTheme(const std::string& profileFullName) {
