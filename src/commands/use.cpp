@@ -1,9 +1,14 @@
 #include "commands/use.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <utility>
 
+#include "base/fingerprint.h"
 #include "base/paths.h"
+#include "base/program_version.h"
 #include "base/text.h"
 #include "base/visible.h"
 #include "commands/addons.h"
@@ -37,6 +42,7 @@
 #include "platform/fs.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "state/chosen_options.h"
 #include "state/dirs.h"
 #include "state/install_record.h"
 #include "state/locks.h"
@@ -103,10 +109,85 @@ struct Installation {
   bool record = true;
   bool replaceEdits = false;  // replace hand edits without asking (they are kept first)
   RevisionChoice revision;    // the revision for the profiles' Firefox (name empty: none chosen)
+  // A profile that holds the theme as it would be installed is left as it
+  // is, and listed here.
+  bool skipUnchanged = false;
+  std::vector<std::string>* inPlace = nullptr;
 };
+
+// A fingerprint of everything that decides the files installed into the
+// profile at `path`; empty when the copy has no commit to tell it by.
+std::string sourceOf(const Installation& in, const std::string& path) {
+  if (in.origin.commit.empty()) return "";
+  std::string text;
+  auto add = [&](const std::string& part) { text += std::to_string(part.size()) + ":" + part; };
+  add(VersionString);
+  for (const std::string* part :
+       {&in.origin.address, &in.origin.commit, &in.manifest.Raw, &in.manifest.DownloadedTo,
+        &in.variant.Name, &in.osName, &in.revision.name}) {
+    add(*part);
+  }
+  auto chosen = ChosenOptionsOf(ProfileKey(path));
+  if (!chosen.ok()) return "";
+  if (chosen->theme == in.themeName) {
+    for (const auto& [name, value] : chosen->values) {
+      add(name);
+      add(value.isSwitch ? (value.on ? "on" : "off") : "=" + value.text);
+    }
+  }
+  return Fingerprint(text);
+}
+
+int64_t nanosOf(const std::string& text) {
+  try {
+    return text.empty() ? 0 : std::stoll(text);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// Whether the profile at `path` holds the theme exactly as this run would
+// install it: recorded with the same reference and variant, from the same
+// copy, manifest and options, and its files as velum left them (read only
+// where their size or times changed). A first look that had to read the
+// files notes their stamps, so that the next one need not.
+bool themeInPlace(const Installation& in, const std::string& path,
+                  const std::optional<ThemeRecords>& registry) {
+  if (!in.skipUnchanged || !in.record || !registry) return false;
+  // A theme with hooks has them run on every installation.
+  if (!in.manifest.Run.Before.empty() || !in.manifest.Run.After.empty()) return false;
+  auto entry = registry->find(ProfileKey(path));
+  if (entry == registry->end() ||
+      entry->second != ThemeRecord{.theme = in.themeName, .variant = in.variant.Name}) {
+    return false;
+  }
+  auto installed = ReadInstallRecord(ProfileKey(path));
+  if (!installed || installed->theme != in.themeName || installed->variant != in.variant.Name ||
+      !installed->pendingFiles.empty() || installed->files.empty()) {
+    return false;
+  }
+  std::string source = sourceOf(in, path);
+  if (source.empty() || installed->source != source) return false;
+  FileScan now = ScanInstalledFiles(path, {.files = &installed->files,
+                                           .stamps = &installed->fileStamps,
+                                           .stampedAt = nanosOf(installed->stampedAt)});
+  if (now.files != installed->files) return false;
+  bool settled = std::all_of(now.stamps.begin(), now.stamps.end(), [&](const auto& entry) {
+    return SettledStamp(entry.second, now.stampedAt);
+  });
+  if (now.read > 0 && settled) {
+    installed->fileStamps = now.stamps;
+    installed->stampedAt = std::to_string(now.stampedAt);
+    if (Status s = WriteInstallRecord(ProfileKey(path), *installed); !s.ok()) {
+      d("couldn't note the files' stamps: %s", s.error().text());
+    }
+  }
+  return true;
+}
 
 // What is now in the profile, for `velum status`.
 InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& profile) {
+  FileScan scan = ScanInstalledFiles(profile.Path);
   return InstallRecord{.theme = in.themeName,
                        .variant = in.variant.Name,
                        .installedAt = UtcTimestamp(),
@@ -120,10 +201,13 @@ InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& prof
                                  : !in.manifest.Tag.empty() ? in.manifest.Tag
                                                             : in.manifest.Commit,
                        .firefox = in.manifest.FirefoxVersion,
-                       .files = FingerprintInstalledFiles(profile.Path),
+                       .files = scan.files,
                        .revisions = in.manifest.Revisions,
                        .revision = in.revision.name,
-                       .revisionReason = in.revision.reason};
+                       .revisionReason = in.revision.reason,
+                       .fileStamps = scan.stamps,
+                       .stampedAt = std::to_string(scan.stampedAt),
+                       .source = sourceOf(in, profile.Path)};
 }
 
 // Notes in each profile's installation record what is about to replace its
@@ -303,10 +387,21 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
 
   // Files changed by hand since velum last wrote them are never replaced
   // unseen: the user decides, and what is replaced is kept first.
+  std::optional<ThemeRecords> registry;
+  if (in.skipUnchanged && in.record) {
+    auto recorded = RecordedCurrentThemes();
+    if (recorded.ok()) registry = recorded->value_or(ThemeRecords{});
+  }
   std::vector<std::string> paths;
   for (const auto& path : targets) {
     if (!in.record) {
       paths.push_back(path);
+      continue;
+    }
+    if (themeInPlace(in, path, registry)) {
+      lic(kCheck, in.base + 1, "The theme is already in place in profile %s: nothing to copy",
+          ShownProfile(path));
+      if (in.inPlace) in.inPlace->push_back(path);
       continue;
     }
     auto verdict = SettleHandEdits(path, in.replaceEdits, level);
@@ -469,6 +564,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   // paths first, so that options set for them stay.
   if (how.record) AdoptOldRecords(options, paths);
   std::vector<std::string> skipped;
+  std::vector<std::string> inPlace;
   for (const RevisionGroup& group : *groups) {
     const CopyOrigin origin = resolved.kind == kKindLocal
                                   ? CopyOrigin{.address = resolved.address}
@@ -482,12 +578,14 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
                     .base = paths.size() == 1 ? P - 1 : P,
                     .record = how.record,
                     .replaceEdits = options.Bool("--replace-edits"),
-                    .revision = group.choice};
+                    .revision = group.choice,
+                    .skipUnchanged = how.skipUnchanged,
+                    .inPlace = &inPlace};
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (Status s = installIntoProfiles(in, group.paths, P, skipped); !s.ok()) return s;
   }
   // Which profile changed is said even when there was one.
-  if (how.record && paths.size() == 1 && skipped.empty()) {
+  if (how.record && paths.size() == 1 && skipped.empty() && inPlace.empty()) {
     lic(kCheck, P, "Installed into profile %s", ShownProfile(paths.front()));
   }
 
