@@ -402,6 +402,11 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
       lic(kCheck, in.base + 1, "The theme is already in place in profile %s: nothing to copy",
           ShownProfile(path));
       if (in.inPlace) in.inPlace->push_back(path);
+      // What Firefox cached of the stylesheets goes all the same, as after
+      // an installation: a reapply after a Firefox update relies on it.
+      if (!FirefoxHoldsProfile(path)) {
+        if (Status s = ClearStartupCache(in.osName, path); !s.ok()) warn("%s", s.error().text());
+      }
       continue;
     }
     auto verdict = SettleHandEdits(path, in.replaceEdits, level);
