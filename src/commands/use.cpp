@@ -345,8 +345,17 @@ Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swappe
              file.error().text());
       }
     }
-    if (Status s = RegisterCurrentThemes(themes, std::move(records)); !s.ok()) {
-      for (SwappedProfile& done : swapped) rollBack(done);
+    size_t replaced = 0;
+    if (Status s = RegisterCurrentThemes(themes, std::move(records), &replaced); !s.ok()) {
+      // Nothing recorded: the profiles go back as they were. Once some
+      // records are new, the new files stay where they are: the notes of
+      // what was being put in place keep them from being taken for changes
+      // made by hand.
+      if (replaced == 0) {
+        for (SwappedProfile& done : swapped) rollBack(done);
+      } else {
+        for (SwappedProfile& done : swapped) (void)Commit(done.swap);
+      }
       return Errorf("while registering current theme for profile %q: %w",
                     swapped.front().swap.staged.profile, s.error());
     }

@@ -62,8 +62,9 @@ struct AtomicFile {
 // always either old or new; one stopped between two renames leaves the
 // earlier files new and the later ones old. A failure before the first
 // rename changes nothing; the first failing rename ends the batch, with the
-// later temporary files removed.
-Status AtomicWriteFiles(const std::vector<AtomicFile>& files);
+// later temporary files removed. `replaced`, when given, receives how many
+// files (from the first) are new.
+Status AtomicWriteFiles(const std::vector<AtomicFile>& files, size_t* replaced = nullptr);
 
 // What tells a file's content apart without reading it: its size, and the
 // times of its last change of content and of its last change of any kind

@@ -177,7 +177,8 @@ Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode 
   return {};
 }
 
-Status AtomicWriteFiles(const std::vector<AtomicFile>& files) {
+Status AtomicWriteFiles(const std::vector<AtomicFile>& files, size_t* replaced) {
+  if (replaced) *replaced = 0;
   struct Pending {
     std::string tmp;
     int fd = -1;
@@ -225,6 +226,7 @@ Status AtomicWriteFiles(const std::vector<AtomicFile>& files) {
       dropTemps(i);
       break;
     }
+    if (replaced) ++*replaced;
     std::string folder = DirName(path);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
       folders.push_back(folder);

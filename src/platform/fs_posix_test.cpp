@@ -116,11 +116,12 @@ TEST(FileSystem, AtomicWriteFilesReplacesAllOrStopsCleanly) {
     const char* first;
     const char* second;
     const char* third;
+    size_t replaced;  // how many files are new
   };
   const Case cases[] = {
-      {"all written", false, false, "new 1", "new 2", "new 3"},
-      {"fails before any rename", false, true, "old 1", "old 2", nullptr},
-      {"fails at the second rename", true, false, "new 1", nullptr, "old 3"},
+      {"all written", false, false, "new 1", "new 2", "new 3", 3},
+      {"fails before any rename", false, true, "old 1", "old 2", nullptr, 0},
+      {"fails at the second rename", true, false, "new 1", nullptr, "old 3", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +136,11 @@ TEST(FileSystem, AtomicWriteFilesReplacesAllOrStopsCleanly) {
     }
     std::string third = c.missingFolder ? dir / "gone/three" : dir / "a/three";
     if (!c.missingFolder) WriteTextFile(third, "old 3");
+    size_t replaced = 99;
     Status s = AtomicWriteFiles(
-        {{dir / "a/one", "new 1", 0600}, {dir / "b/two", "new 2", 0644}, {third, "new 3", 0644}});
+        {{dir / "a/one", "new 1", 0600}, {dir / "b/two", "new 2", 0644}, {third, "new 3", 0644}},
+        &replaced);
+    EXPECT_EQ(replaced, c.replaced);
     EXPECT_EQ(s.ok(), std::string(c.name) == "all written") << (s.ok() ? "" : s.error().text());
     EXPECT_EQ(ReadTextFile(dir / "a/one"), c.first);
     if (c.second) {

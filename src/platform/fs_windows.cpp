@@ -251,7 +251,8 @@ Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode 
   return {};
 }
 
-Status AtomicWriteFiles(const std::vector<AtomicFile>& files) {
+Status AtomicWriteFiles(const std::vector<AtomicFile>& files, size_t* replaced) {
+  if (replaced) *replaced = 0;
   // A rename with MOVEFILE_WRITE_THROUGH is durable by itself; the flushes
   // of the contents come first, all of them, before any file is replaced.
   std::vector<std::wstring> temps;
@@ -292,6 +293,7 @@ Status AtomicWriteFiles(const std::vector<AtomicFile>& files) {
       dropTemps(i);
       return st;
     }
+    if (replaced) ++*replaced;
     if ((file.mode & 0200) == 0) applyMode(WidePath(file.path), file.mode);
   }
   return {};

@@ -91,7 +91,8 @@ namespace {
 // Reads, changes and rewrites the registry under its lock, together with
 // the files of `together`.
 Status changeRegistry(const std::function<void(ThemeRecords&)>& change,
-                      std::vector<AtomicFile> together = {}) {
+                      std::vector<AtomicFile> together = {}, size_t* replaced = nullptr) {
+  if (replaced) *replaced = 0;
   std::optional<FileLock> lock = lockRegistry();
   Result<ThemeRecords> registry = readRegistry();
   if (!registry.ok()) return registry.error();
@@ -105,9 +106,7 @@ Status changeRegistry(const std::function<void(ThemeRecords&)>& change,
                   AtomicFile{.path = target.ok() ? *target : path,
                              .data = registry->empty() ? std::string() : EncodeRecords(*registry),
                              .mode = kRegistryMode});
-  Status written = together.size() == 1
-                       ? AtomicWriteFile(together[0].path, together[0].data, together[0].mode)
-                       : AtomicWriteFiles(together);
+  Status written = AtomicWriteFiles(together, replaced);
   if (!written.ok()) return Errorf("while writing new contents: %w", written.error());
   return {};
 }
@@ -121,12 +120,13 @@ Status RegisterCurrentTheme(const std::string& profileFullName, const std::strin
   });
 }
 
-Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together) {
+Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together,
+                             size_t* replaced) {
   return changeRegistry(
       [&](auto& registry) {
         for (const auto& [key, record] : records) registry[key] = record;
       },
-      std::move(together));
+      std::move(together), replaced);
 }
 
 Status ForgetCurrentTheme(const std::string& profileFullName) {

@@ -30,7 +30,10 @@ Status RegisterCurrentTheme(const std::string& profileFullName, const std::strin
 // Records the themes of several profiles (key -> record) with one reading
 // and one writing of the registry. The files of `together` are replaced in
 // the same batch of atomic writes, after the registry.
-Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together = {});
+// `replaced`, when given, receives how many of the files (the registry
+// first) are new, also when the writing fails part-way.
+Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together = {},
+                             size_t* replaced = nullptr);
 
 // Removes the record of the profile whose folder name is `profileFullName`
 // (nothing to do when it has none).
