@@ -1,5 +1,7 @@
 #include "commands/hand_edits.h"
 
+#include <exception>
+
 #include "base/paths.h"
 #include "base/text.h"
 #include "base/visible.h"
@@ -27,7 +29,15 @@ std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profi
 
 std::vector<std::string> FilesChangedSince(const std::string& profilePath,
                                            const InstallRecord& installed) {
-  auto now = FingerprintInstalledFiles(profilePath);
+  int64_t stampedAt = 0;
+  try {
+    if (!installed.stampedAt.empty()) stampedAt = std::stoll(installed.stampedAt);
+  } catch (const std::exception&) {
+  }
+  auto now = ScanInstalledFiles(profilePath, {.files = &installed.files,
+                                              .stamps = &installed.fileStamps,
+                                              .stampedAt = stampedAt})
+                 .files;
   std::vector<std::string> changed = ChangedFiles(installed.files, now);
   if (installed.pendingFiles.empty()) return changed;
   // A run stopped while it replaced the files left some of the old and some
@@ -104,6 +114,8 @@ void NoteChangedByVelum(const std::string& profilePath, const std::string& relat
   } else {
     installed->files.erase(relative);
   }
+  // The file's stamp from before velum changed it no longer holds.
+  installed->fileStamps.erase(relative);
   if (Status s = WriteInstallRecord(ProfileKey(profilePath), *installed); !s.ok()) {
     warn("Couldn't note the change to %s of profile %s: %s", relative,
          VisibleText(BaseName(profilePath)), s.error().text());

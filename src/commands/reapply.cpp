@@ -77,7 +77,9 @@ Status RunCommandReapply(const Options& options) {
     args.insert(args.end(), {"--profiles", absolute(path), "--skip-manifest-source"});
     if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
     Options use = ParseCommandLineOrExit(args, VersionString);
-    if (Status s = RunUseWorkflow(use, {.indent = 1, .skippedForEdits = &skipped}); !s.ok()) {
+    if (Status s =
+            RunUseWorkflow(use, {.indent = 1, .skippedForEdits = &skipped, .skipUnchanged = true});
+        !s.ok()) {
       return s;
     }
     if (Status stop = StopRequested(); !stop.ok()) return stop;

@@ -77,7 +77,8 @@ Status installNewCommit(const Row& row, const Options& options, bool fresh,
   if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
   Options use = ParseCommandLineOrExit(args, VersionString);
   const size_t skippedBefore = skipped.size();
-  Status done = RunUseWorkflow(use, {.indent = 2, .skippedForEdits = &skipped, .fresh = fresh});
+  Status done = RunUseWorkflow(
+      use, {.indent = 2, .skippedForEdits = &skipped, .fresh = fresh, .skipUnchanged = true});
   if (!done.ok()) return done;
   if (skipped.size() != skippedBefore) return {};
   const std::string& old = row.installed->commit;

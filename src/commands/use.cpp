@@ -1,9 +1,14 @@
 #include "commands/use.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <utility>
 
+#include "base/fingerprint.h"
 #include "base/paths.h"
+#include "base/program_version.h"
 #include "base/text.h"
 #include "base/visible.h"
 #include "commands/addons.h"
@@ -37,6 +42,7 @@
 #include "platform/fs.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "state/chosen_options.h"
 #include "state/dirs.h"
 #include "state/install_record.h"
 #include "state/locks.h"
@@ -103,12 +109,86 @@ struct Installation {
   bool record = true;
   bool replaceEdits = false;  // replace hand edits without asking (they are kept first)
   RevisionChoice revision;    // the revision for the profiles' Firefox (name empty: none chosen)
+  // A profile that holds the theme as it would be installed is left as it
+  // is, and listed here.
+  bool skipUnchanged = false;
+  std::vector<std::string>* inPlace = nullptr;
 };
 
-// Notes what is now in the profile, for `velum status`. The theme is
-// installed whatever happens here: a failure is a warning.
-void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
-  InstallRecord record{.theme = in.themeName,
+// A fingerprint of everything that decides the files installed into the
+// profile at `path`; empty when the copy has no commit to tell it by.
+std::string sourceOf(const Installation& in, const std::string& path) {
+  if (in.origin.commit.empty()) return "";
+  std::string text;
+  auto add = [&](const std::string& part) { text += std::to_string(part.size()) + ":" + part; };
+  add(VersionString);
+  for (const std::string* part :
+       {&in.origin.address, &in.origin.commit, &in.manifest.Raw, &in.manifest.DownloadedTo,
+        &in.variant.Name, &in.osName, &in.revision.name}) {
+    add(*part);
+  }
+  auto chosen = ChosenOptionsOf(ProfileKey(path));
+  if (!chosen.ok()) return "";
+  if (chosen->theme == in.themeName) {
+    for (const auto& [name, value] : chosen->values) {
+      add(name);
+      add(value.isSwitch ? (value.on ? "on" : "off") : "=" + value.text);
+    }
+  }
+  return Fingerprint(text);
+}
+
+int64_t nanosOf(const std::string& text) {
+  try {
+    return text.empty() ? 0 : std::stoll(text);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// Whether the profile at `path` holds the theme exactly as this run would
+// install it: recorded with the same reference and variant, from the same
+// copy, manifest and options, and its files as velum left them (read only
+// where their size or times changed). A first look that had to read the
+// files notes their stamps, so that the next one need not.
+bool themeInPlace(const Installation& in, const std::string& path,
+                  const std::optional<ThemeRecords>& registry) {
+  if (!in.skipUnchanged || !in.record || !registry) return false;
+  // A theme with hooks has them run on every installation.
+  if (!in.manifest.Run.Before.empty() || !in.manifest.Run.After.empty()) return false;
+  auto entry = registry->find(ProfileKey(path));
+  if (entry == registry->end() ||
+      entry->second != ThemeRecord{.theme = in.themeName, .variant = in.variant.Name}) {
+    return false;
+  }
+  auto installed = ReadInstallRecord(ProfileKey(path));
+  if (!installed || installed->theme != in.themeName || installed->variant != in.variant.Name ||
+      !installed->pendingFiles.empty() || installed->files.empty()) {
+    return false;
+  }
+  std::string source = sourceOf(in, path);
+  if (source.empty() || installed->source != source) return false;
+  FileScan now = ScanInstalledFiles(path, {.files = &installed->files,
+                                           .stamps = &installed->fileStamps,
+                                           .stampedAt = nanosOf(installed->stampedAt)});
+  if (now.files != installed->files) return false;
+  bool settled = std::all_of(now.stamps.begin(), now.stamps.end(), [&](const auto& entry) {
+    return SettledStamp(entry.second, now.stampedAt);
+  });
+  if (now.read > 0 && settled) {
+    installed->fileStamps = now.stamps;
+    installed->stampedAt = std::to_string(now.stampedAt);
+    if (Status s = WriteInstallRecord(ProfileKey(path), *installed); !s.ok()) {
+      d("couldn't note the files' stamps: %s", s.error().text());
+    }
+  }
+  return true;
+}
+
+// What is now in the profile, for `velum status`.
+InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& profile) {
+  FileScan scan = ScanInstalledFiles(profile.Path);
+  return InstallRecord{.theme = in.themeName,
                        .variant = in.variant.Name,
                        .installedAt = UtcTimestamp(),
                        .address = in.origin.address,
@@ -121,47 +201,71 @@ void recordInstallation(const Installation& in, const FirefoxProfile& profile) {
                                  : !in.manifest.Tag.empty() ? in.manifest.Tag
                                                             : in.manifest.Commit,
                        .firefox = in.manifest.FirefoxVersion,
-                       .files = FingerprintInstalledFiles(profile.Path),
+                       .files = scan.files,
                        .revisions = in.manifest.Revisions,
                        .revision = in.revision.name,
-                       .revisionReason = in.revision.reason};
-  if (Status s = WriteInstallRecord(ProfileKey(profile.Path), record); !s.ok()) {
-    warn("Couldn't note what was installed into profile %s: %s", profile, s.error().text());
-  }
+                       .revisionReason = in.revision.reason,
+                       .fileStamps = scan.stamps,
+                       .stampedAt = std::to_string(scan.stampedAt),
+                       .source = sourceOf(in, profile.Path)};
 }
 
-// Everything after the staging, for one profile: the old chrome folder goes
-// to chrome.bak, the pre-install hook runs, the staged chrome folder and
-// user.js come in, the post-install hook runs and the theme is recorded. Any
-// failure or requested stop before the recording puts the profile back as
-// it was.
-// Notes in the profile's installation record what is about to replace its
+// Notes in each profile's installation record what is about to replace its
 // files, so that a run stopped before the new record is written does not
-// take velum's own files for changes made by hand.
-void notePendingFiles(const StagedInstall& staged) {
-  auto installed = ReadInstallRecord(ProfileKey(staged.profile));
-  if (!installed) return;
-  installed->pendingFiles = FingerprintInstalledFiles(staged.folder);
-  if (Status s = WriteInstallRecord(ProfileKey(staged.profile), *installed); !s.ok()) {
+// take velum's own files for changes made by hand. The records are written
+// together, before any profile changes.
+void notePendingFiles(const std::vector<StagedInstall>& staged) {
+  std::vector<AtomicFile> notes;
+  for (const StagedInstall& one : staged) {
+    auto installed = ReadInstallRecord(ProfileKey(one.profile));
+    if (!installed) continue;
+    installed->pendingFiles = FingerprintInstalledFiles(one.folder);
+    auto file = InstallRecordFile(ProfileKey(one.profile), *installed);
+    if (!file.ok()) {
+      d("couldn't note the files being installed: %s", file.error().text());
+      return;
+    }
+    notes.push_back(std::move(*file));
+  }
+  if (Status s = AtomicWriteFiles(notes); !s.ok()) {
     d("couldn't note the files being installed: %s", s.error().text());
   }
 }
 
-Status installStaged(const Installation& in, const StagedInstall& staged) {
+// A profile whose new files are in place, with what it takes to put it back
+// as it was until it is recorded.
+struct SwappedProfile {
+  ProfileSwap swap;
+  KeptOriginals kept;
+  std::optional<PrefsSnapshot> prefs;
+};
+
+void rollBack(SwappedProfile& done) {
+  const std::string& path = done.swap.staged.profile;
+  if (Status s = RollBack(done.swap); !s.ok()) {
+    warn("Couldn't put profile %s back as it was: %s", path, s.error().text());
+  }
+  (void)DropKeptOriginals(path, done.kept);
+  if (done.prefs) (void)RestorePrefsSnapshot(path, *done.prefs);
+}
+
+// Everything after the staging, for one profile: the old chrome folder goes
+// to chrome.bak, the pre-install hook runs, the staged chrome folder and
+// user.js come in and the post-install hook runs. Any failure or requested
+// stop puts the profile back as it was; on success `done` holds what it
+// takes to do so until the profile is recorded.
+Status installStaged(const Installation& in, const StagedInstall& staged, SwappedProfile& done) {
   const std::string& path = staged.profile;
   FirefoxProfile profile = ShownProfile(path);
   int step = in.base + 1;
   if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", profile);
 
-  ProfileSwap swap{.staged = staged};
-  KeptOriginals kept;
-  std::optional<PrefsSnapshot> prefs;
+  done = SwappedProfile{.swap = ProfileSwap{.staged = staged}};
+  ProfileSwap& swap = done.swap;
+  KeptOriginals& kept = done.kept;
+  std::optional<PrefsSnapshot>& prefs = done.prefs;
   auto undo = [&](Error error) -> Status {
-    if (Status s = RollBack(swap); !s.ok()) {
-      warn("Couldn't put profile %s back as it was: %s", path, s.error().text());
-    }
-    (void)DropKeptOriginals(path, kept);
-    if (prefs) (void)RestorePrefsSnapshot(path, *prefs);
+    rollBack(done);
     return error;
   };
   // The preferences the new user.js sets, read before it moves in.
@@ -199,7 +303,6 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
   }
 
   lic(kBullet, step, "Installing the theme");
-  if (in.record) notePendingFiles(staged);
   if (Status s = MoveNewIn(swap); !s.ok()) return undo(s.error());
   if (Status stop = StopRequested(); !stop.ok()) return undo(stop.error());
 
@@ -218,14 +321,52 @@ Status installStaged(const Installation& in, const StagedInstall& staged) {
     // The earlier theme's user.js has left: the preferences it set that
     // this one does not go back to their kept values.
     if (Status s = UpdatePrefsForInstall(path, *prefNames); !s.ok()) return undo(s.error());
-    if (Status s = RegisterCurrentTheme(ProfileKey(path), in.themeName, in.variant.Name); !s.ok()) {
-      return undo(Errorf("while registering current theme for profile %q: %w", path, s.error()));
+  }
+  return {};
+}
+
+// Records the themes of the profiles whose new files are in place, all in
+// one writing of the registry and the installation records, and keeps their
+// new state. When the recording fails, every one of them is put back as it
+// was.
+Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swapped) {
+  if (swapped.empty()) return {};
+  if (in.record) {
+    ThemeRecords themes;
+    std::vector<AtomicFile> records;
+    for (const SwappedProfile& done : swapped) {
+      const std::string& path = done.swap.staged.profile;
+      themes[ProfileKey(path)] = {.theme = in.themeName, .variant = in.variant.Name};
+      auto file = InstallRecordFile(ProfileKey(path), installRecordOf(in, ShownProfile(path)));
+      if (file.ok()) {
+        records.push_back(std::move(*file));
+      } else {
+        warn("Couldn't note what was installed into profile %s: %s", ShownProfile(path),
+             file.error().text());
+      }
+    }
+    size_t replaced = 0;
+    if (Status s = RegisterCurrentThemes(themes, std::move(records), &replaced); !s.ok()) {
+      // Nothing recorded: the profiles go back as they were. Once some
+      // records are new, the new files stay where they are: the notes of
+      // what was being put in place keep them from being taken for changes
+      // made by hand.
+      if (replaced == 0) {
+        for (SwappedProfile& done : swapped) rollBack(done);
+      } else {
+        for (SwappedProfile& done : swapped) (void)Commit(done.swap);
+      }
+      return Errorf("while registering current theme for profile %q: %w",
+                    swapped.front().swap.staged.profile, s.error());
     }
   }
-  if (Status s = Commit(swap); !s.ok()) {
-    warn("Couldn't remove the temporary folder %s: %s", staged.folder, s.error().text());
+  for (SwappedProfile& done : swapped) {
+    if (Status s = Commit(done.swap); !s.ok()) {
+      warn("Couldn't remove the temporary folder %s: %s", done.swap.staged.folder,
+           s.error().text());
+    }
   }
-  if (in.record) recordInstallation(in, profile);
+  swapped.clear();
   return {};
 }
 
@@ -255,10 +396,26 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
 
   // Files changed by hand since velum last wrote them are never replaced
   // unseen: the user decides, and what is replaced is kept first.
+  std::optional<ThemeRecords> registry;
+  if (in.skipUnchanged && in.record) {
+    auto recorded = RecordedCurrentThemes();
+    if (recorded.ok()) registry = recorded->value_or(ThemeRecords{});
+  }
   std::vector<std::string> paths;
   for (const auto& path : targets) {
     if (!in.record) {
       paths.push_back(path);
+      continue;
+    }
+    if (themeInPlace(in, path, registry)) {
+      lic(kCheck, in.base + 1, "The theme is already in place in profile %s: nothing to copy",
+          ShownProfile(path));
+      if (in.inPlace) in.inPlace->push_back(path);
+      // What Firefox cached of the stylesheets goes all the same, as after
+      // an installation: a reapply after a Firefox update relies on it.
+      if (!FirefoxHoldsProfile(path)) {
+        if (Status s = ClearStartupCache(in.osName, path); !s.ok()) warn("%s", s.error().text());
+      }
       continue;
     }
     auto verdict = SettleHandEdits(path, in.replaceEdits, level);
@@ -305,16 +462,24 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     }
   }
 
+  if (in.record) notePendingFiles(staged);
+  // A failure part-way leaves the profiles before it installed and recorded.
+  std::vector<SwappedProfile> swapped;
   for (size_t i = 0; i < staged.size(); ++i) {
     if (Status stop = StopRequested(); !stop.ok()) {
       discard(i);
+      if (Status s = recordSwapped(in, swapped); !s.ok()) return s;
       return stop;
     }
-    if (Status s = installStaged(in, staged[i]); !s.ok()) {
+    SwappedProfile done;
+    if (Status s = installStaged(in, staged[i], done); !s.ok()) {
       discard(i + 1);
+      if (Status r = recordSwapped(in, swapped); !r.ok()) return r;
       return s;
     }
+    swapped.push_back(std::move(done));
   }
+  if (Status s = recordSwapped(in, swapped); !s.ok()) return s;
 
   for (const auto& path : paths) {
     if (FirefoxHoldsProfile(path)) {
@@ -413,6 +578,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   // paths first, so that options set for them stay.
   if (how.record) AdoptOldRecords(options, paths);
   std::vector<std::string> skipped;
+  std::vector<std::string> inPlace;
   for (const RevisionGroup& group : *groups) {
     const CopyOrigin origin = resolved.kind == kKindLocal
                                   ? CopyOrigin{.address = resolved.address}
@@ -426,12 +592,14 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
                     .base = paths.size() == 1 ? P - 1 : P,
                     .record = how.record,
                     .replaceEdits = options.Bool("--replace-edits"),
-                    .revision = group.choice};
+                    .revision = group.choice,
+                    .skipUnchanged = how.skipUnchanged,
+                    .inPlace = &inPlace};
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (Status s = installIntoProfiles(in, group.paths, P, skipped); !s.ok()) return s;
   }
   // Which profile changed is said even when there was one.
-  if (how.record && paths.size() == 1 && skipped.empty()) {
+  if (how.record && paths.size() == 1 && skipped.empty() && inPlace.empty()) {
     lic(kCheck, P, "Installed into profile %s", ShownProfile(paths.front()));
   }
 

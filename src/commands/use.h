@@ -25,6 +25,9 @@ struct UseWorkflow {
   std::vector<std::string>* skippedForEdits = nullptr;
   // Fetch the theme's latest even where a cached copy would do.
   bool fresh = false;
+  // Leave a profile that holds the theme exactly as it would be installed
+  // as it is (saying so), instead of installing it again.
+  bool skipUnchanged = false;
 };
 
 Status RunUseWorkflow(const Options& options, const UseWorkflow& how);

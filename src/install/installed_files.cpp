@@ -1,6 +1,9 @@
 #include "install/installed_files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <exception>
+#include <string>
 
 #include "base/fingerprint.h"
 #include "base/paths.h"
@@ -19,8 +22,8 @@ constexpr int kMaxDepth = 32;
 constexpr size_t kMaxFiles = 100000;
 
 void fingerprintEntry(const std::string& profile, const std::string& relative, int depth,
-                      std::map<std::string, std::string>& out) {
-  if (out.size() >= kMaxFiles) return;
+                      const KnownFiles& known, FileScan& out) {
+  if (out.files.size() >= kMaxFiles) return;
   std::string path = JoinPaths(profile, relative);
   auto kind = LstatPath(path);
   if (!kind.ok() || *kind == FileKind::Missing) return;
@@ -29,37 +32,78 @@ void fingerprintEntry(const std::string& profile, const std::string& relative, i
     auto names = ListDir(path);
     if (!names.ok()) return;
     for (const std::string& name : *names) {
-      fingerprintEntry(profile, relative + "/" + name, depth + 1, out);
+      fingerprintEntry(profile, relative + "/" + name, depth + 1, known, out);
     }
     return;
   }
   if (IsSymlink(path)) {
     auto target = ReadLink(path);
-    if (target.ok()) out[relative] = "link " + Fingerprint(*target);
+    if (target.ok()) out.files[relative] = "link " + Fingerprint(*target);
     return;
   }
   if (*kind != FileKind::File) return;
+  // The stamp is taken before the content is read: a change made meanwhile
+  // leaves a stamp that differs next time.
+  std::string stamp = StampText(path);
+  if (!stamp.empty()) out.stamps[relative] = stamp;
+  if (!stamp.empty() && known.files && known.stamps) {
+    auto was = known.stamps->find(relative);
+    auto print = known.files->find(relative);
+    if (was != known.stamps->end() && print != known.files->end() && was->second == stamp &&
+        SettledStamp(stamp, known.stampedAt)) {
+      out.files[relative] = print->second;
+      return;
+    }
+  }
+  ++out.read;
   auto content = ReadRegularFile(path, kMaxReadBytes);
   if (content.ok() && relative == "user.js") {
     // The options that `velum set` writes into user.js are velum's own
     // change, whenever it was made: they are left out (with the line feeds
     // around velum's block), so that only what someone else changed counts
     // as an edit.
-    out[relative] = Fingerprint(std::string(TrimSpace(WithoutChosenOptions(*content))));
+    out.files[relative] = Fingerprint(std::string(TrimSpace(WithoutChosenOptions(*content))));
   } else if (content.ok()) {
-    out[relative] = Fingerprint(*content);
+    out.files[relative] = Fingerprint(*content);
   } else if (content.error().code() == EFBIG) {
-    out[relative] = "large";
+    out.files[relative] = "large";
   }
 }
 
 }  // namespace
 
-std::map<std::string, std::string> FingerprintInstalledFiles(const std::string& profilePath) {
-  std::map<std::string, std::string> out;
-  fingerprintEntry(profilePath, "chrome", 0, out);
-  fingerprintEntry(profilePath, "user.js", 0, out);
+std::string StampText(const std::string& path) {
+  auto stamp = StampOfFile(path);
+  if (!stamp) return "";
+  return std::to_string(stamp->size) + " " + std::to_string(stamp->modified) + " " +
+         std::to_string(stamp->changed);
+}
+
+bool SettledStamp(const std::string& stamp, int64_t stampedAt) {
+  std::vector<std::string> parts = Split(stamp, " ");
+  if (parts.size() != 3 || stampedAt <= 0) return false;
+  try {
+    for (size_t i = 1; i < 3; ++i) {
+      if (std::stoll(parts[i]) > stampedAt - kSettledNanos) return false;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+FileScan ScanInstalledFiles(const std::string& profilePath, const KnownFiles& known) {
+  FileScan out;
+  out.stampedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  fingerprintEntry(profilePath, "chrome", 0, known, out);
+  fingerprintEntry(profilePath, "user.js", 0, known, out);
   return out;
+}
+
+std::map<std::string, std::string> FingerprintInstalledFiles(const std::string& profilePath) {
+  return ScanInstalledFiles(profilePath).files;
 }
 
 std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& installed,

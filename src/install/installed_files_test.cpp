@@ -5,6 +5,10 @@
 
 #include <filesystem>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
 #include "support/testing.h"
 
 namespace velum {
@@ -34,6 +38,79 @@ TEST(InstalledFiles, FingerprintsChromeAndUserJSAndTellsChanges) {
   ASSERT_TRUE(std::filesystem::remove(profile / "chrome/icons/a.svg"));
   EXPECT_THAT(ChangedFiles(installed, FingerprintInstalledFiles(profile.path())),
               ElementsAre("chrome/icons/a.svg", "chrome/mine.css", "chrome/userChrome.css"));
+}
+
+// When a file is read again and when its recorded fingerprint is trusted.
+// A file whose size and times (of content and of status) are those
+// recorded, settled at the recording, is not read; any difference in size or
+// time means a read. The last row shows what the shortcut cannot see: a file
+// whose content differs while its size and both times are unchanged keeps
+// the recorded fingerprint.
+TEST(InstalledFiles, SizeAndTimesDecideWhatIsReadAgain) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& file)> change;
+    int64_t settleBy;   // added to the recording's time: 10 s settles the stamps
+    bool read;          // the file is read again
+    bool seenChanged;   // its fingerprint differs from the recorded one
+    bool forgedRecord;  // the record holds another fingerprint under the same stamp
+  };
+  const int64_t kLater = 10'000'000'000;
+  const Case cases[] = {
+      {"unchanged", [](const std::string&) {}, kLater, false, false, false},
+      {"unchanged, stamps taken too soon after writing", [](const std::string&) {}, 0, true, false,
+       false},
+      {"size changed", [](const std::string& f) { WriteTextFile(f, "aaaaa"); }, kLater, true, true,
+       false},
+      {"time changed, same content",
+       [](const std::string& f) {
+         fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5));
+       },
+       kLater, true, false, false},
+#ifndef _WIN32
+      // The time of content put back by hand still leaves a new time of
+      // status change (Windows keeps none for velum to see: there this edit
+      // goes unseen, like the last row).
+      {"same size, time of content put back",
+       [](const std::string& f) {
+         auto was = fs::last_write_time(f);
+         WriteTextFile(f, "bbbb");
+         fs::last_write_time(f, was);
+       },
+       kLater, true, true, false},
+#endif
+      {"content differs under the very same stamp (not seen)", [](const std::string&) {}, kLater,
+       false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir profile;
+    std::string file = profile / "chrome/userChrome.css";
+    WriteTextFile(file, "aaaa");
+    FileScan recorded = ScanInstalledFiles(profile.path());
+    ASSERT_EQ(recorded.read, 1u);
+    ASSERT_EQ(recorded.stamps.size(), 1u);
+    if (c.forgedRecord) recorded.files["chrome/userChrome.css"] = "0123456789abcdef";
+    usleep(20000);
+    c.change(file);
+    FileScan now =
+        ScanInstalledFiles(profile.path(), {.files = &recorded.files,
+                                            .stamps = &recorded.stamps,
+                                            .stampedAt = recorded.stampedAt + c.settleBy});
+    EXPECT_EQ(now.read, c.read ? 1u : 0u);
+    EXPECT_EQ(!ChangedFiles(recorded.files, now.files).empty(), c.seenChanged);
+    EXPECT_EQ(now.files == FingerprintInstalledFiles(profile.path()), !c.forgedRecord);
+  }
+}
+
+TEST(InstalledFiles, StampsAreSettledTwoSecondsAfterTheirTimes) {
+  EXPECT_TRUE(SettledStamp("4 1000 0", 1000 + kSettledNanos));
+  EXPECT_FALSE(SettledStamp("4 1000 0", 1000 + kSettledNanos - 1));
+  EXPECT_FALSE(SettledStamp("4 1000 5000000000", 1000 + kSettledNanos));
+  EXPECT_FALSE(SettledStamp("", 1000 + kSettledNanos));
+  EXPECT_FALSE(SettledStamp("4 x 0", 1000 + kSettledNanos));
+  EXPECT_FALSE(SettledStamp("4 1000 0", 0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,35 @@ Status WriteFile(const std::string& path, std::string_view data, FileMode mode);
 // content, never a torn file: a temporary file beside it, flushed to disk,
 // then renamed over it.
 Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode mode);
+
+// One file of AtomicWriteFiles.
+struct AtomicFile {
+  std::string path;
+  std::string data;
+  FileMode mode = 0644;
+};
+
+// Replaces several files, each as AtomicWriteFile does, with the cost of the
+// flushes shared: every temporary file is written, then all are flushed,
+// then renamed one by one, and each folder is flushed once. Each file is
+// always either old or new; one stopped between two renames leaves the
+// earlier files new and the later ones old. A failure before the first
+// rename changes nothing; the first failing rename ends the batch, with the
+// later temporary files removed. `replaced`, when given, receives how many
+// files (from the first) are new.
+Status AtomicWriteFiles(const std::vector<AtomicFile>& files, size_t* replaced = nullptr);
+
+// What tells a file's content apart without reading it: its size, and the
+// times of its last change of content and of its last change of any kind
+// (status changes too where the system keeps them; 0 where it does not),
+// in nanoseconds since 1970. Nothing for what is not a regular file.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modified = 0;
+  int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> StampOfFile(const std::string& path);
 
 // Creates the folder and every missing parent with `mode`; an existing
 // folder is fine.

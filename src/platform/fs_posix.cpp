@@ -177,6 +177,83 @@ Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode 
   return {};
 }
 
+Status AtomicWriteFiles(const std::vector<AtomicFile>& files, size_t* replaced) {
+  if (replaced) *replaced = 0;
+  struct Pending {
+    std::string tmp;
+    int fd = -1;
+  };
+  std::vector<Pending> pending;
+  auto dropTemps = [&](size_t from) {
+    for (size_t i = from; i < pending.size(); ++i) {
+      if (pending[i].fd >= 0) close(pending[i].fd);
+      unlink(pending[i].tmp.c_str());
+    }
+  };
+  Status st;
+  for (const AtomicFile& file : files) {
+    if (st = FileSystemTestPoint("write", file.path); !st.ok()) break;
+    std::string tmp = file.path + ".tmp" + randomDigits();
+    int fd =
+        open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(file.mode));
+    if (fd < 0) {
+      st = SystemError("open", tmp, errno);
+      break;
+    }
+    pending.push_back({tmp, fd});
+    if (st = writeAll(fd, file.data, tmp); !st.ok()) break;
+  }
+  for (size_t i = 0; st.ok() && i < pending.size(); ++i) {
+    if (fsync(pending[i].fd) != 0) st = SystemError("sync", pending[i].tmp, errno);
+  }
+  for (size_t i = 0; st.ok() && i < pending.size(); ++i) {
+    int fd = pending[i].fd;
+    pending[i].fd = -1;
+    if (close(fd) != 0) st = SystemError("close", pending[i].tmp, errno);
+  }
+  if (!st.ok()) {
+    dropTemps(0);
+    return st;
+  }
+  std::vector<std::string> folders;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const std::string& path = files[i].path;
+    if (i > 0) st = FileSystemTestPoint("rename", path);
+    if (st.ok() && rename(pending[i].tmp.c_str(), path.c_str()) != 0) {
+      st = SystemError("rename", pending[i].tmp, errno);
+    }
+    if (!st.ok()) {
+      dropTemps(i);
+      break;
+    }
+    if (replaced) ++*replaced;
+    std::string folder = DirName(path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  // Make the renames durable, each folder once.
+  for (const std::string& folder : folders) {
+    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+  }
+  return st;
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  auto nanos = [](const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return FileStamp{.size = static_cast<uint64_t>(st.st_size),
+                   .modified = nanos(st.st_mtim),
+                   .changed = nanos(st.st_ctim)};
+}
+
 Status MakeDirs(const std::string& path, FileMode mode) {
   if (path.empty()) return {};
   if (IsDirectory(path)) return {};

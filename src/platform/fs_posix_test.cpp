@@ -1,7 +1,10 @@
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
 
 #include "base/paths.h"
 #include "support/testing.h"
@@ -101,6 +104,91 @@ TEST(FileSystem, AtomicWriteLeavesNoTemporaryFile) {
   ASSERT_TRUE(AtomicWriteFile(dir / "f", "two", 0644).ok());
   EXPECT_EQ(ReadTextFile(dir / "f"), "two");
   EXPECT_EQ(ListDir(dir.path())->size(), 1u);
+}
+
+// Every file of a batch ends old or new, and no temporary file stays,
+// whether the batch succeeds, fails before its renames or fails at one.
+TEST(FileSystem, AtomicWriteFilesReplacesAllOrStopsCleanly) {
+  struct Case {
+    const char* name;
+    bool blockSecond;    // the second target is a folder that holds a file: its rename fails
+    bool missingFolder;  // the third file's folder does not exist: its temporary file can't be made
+    const char* first;
+    const char* second;
+    const char* third;
+    size_t replaced;  // how many files are new
+  };
+  const Case cases[] = {
+      {"all written", false, false, "new 1", "new 2", "new 3", 3},
+      {"fails before any rename", false, true, "old 1", "old 2", nullptr, 0},
+      {"fails at the second rename", true, false, "new 1", nullptr, "old 3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    WriteTextFile(dir / "a/one", "old 1");
+    if (c.blockSecond) {
+      WriteTextFile(dir / "b/two/inside", "x");
+    } else {
+      WriteTextFile(dir / "b/two", "old 2");
+    }
+    std::string third = c.missingFolder ? dir / "gone/three" : dir / "a/three";
+    if (!c.missingFolder) WriteTextFile(third, "old 3");
+    size_t replaced = 99;
+    Status s = AtomicWriteFiles(
+        {{dir / "a/one", "new 1", 0600}, {dir / "b/two", "new 2", 0644}, {third, "new 3", 0644}},
+        &replaced);
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(s.ok(), std::string(c.name) == "all written") << (s.ok() ? "" : s.error().text());
+    EXPECT_EQ(ReadTextFile(dir / "a/one"), c.first);
+    if (c.second) {
+      EXPECT_EQ(ReadTextFile(dir / "b/two"), c.second);
+    }
+    if (c.third) {
+      EXPECT_EQ(ReadTextFile(third), c.third);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    if (s.ok()) {
+      struct stat st {};
+      stat((dir / "a/one").c_str(), &st);
+      EXPECT_EQ(st.st_mode & 0077, 0u);
+    }
+  }
+}
+
+TEST(FileSystem, AtomicWriteFilesOfNothingDoesNothing) {
+  EXPECT_TRUE(AtomicWriteFiles({}).ok());
+}
+
+// The stamp changes with the size and with the time of the content, and a
+// content time put back by hand still shows in the status-change time.
+TEST(FileSystem, StampOfFileSeesSizeAndTimes) {
+  TempDir dir;
+  std::string f = dir / "f";
+  WriteTextFile(f, "abc");
+  auto before = StampOfFile(f);
+  ASSERT_TRUE(before.has_value());
+  EXPECT_EQ(before->size, 3u);
+  EXPECT_EQ(StampOfFile(f), before);
+
+  struct stat st {};
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  usleep(20000);
+  WriteTextFile(f, "xyz");
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+  auto after = StampOfFile(f);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->size, before->size);
+  EXPECT_EQ(after->modified, before->modified);
+  EXPECT_NE(after->changed, before->changed);
+
+  EXPECT_FALSE(StampOfFile(dir.path()).has_value());
+  EXPECT_FALSE(StampOfFile(dir / "missing").has_value());
 }
 
 }  // namespace

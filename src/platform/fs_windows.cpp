@@ -168,7 +168,8 @@ Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
 void applyMode(const std::wstring& wide, FileMode mode) {
   if ((mode & 0200) != 0) return;
   DWORD attrs = GetFileAttributesW(wide.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(wide.c_str(), attrs | FILE_ATTRIBUTE_READONLY);
+  if (attrs != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(wide.c_str(), attrs | FILE_ATTRIBUTE_READONLY);
 }
 
 }  // namespace
@@ -248,6 +249,72 @@ Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode 
   }
   if ((mode & 0200) == 0) applyMode(WidePath(path), mode);
   return {};
+}
+
+Status AtomicWriteFiles(const std::vector<AtomicFile>& files, size_t* replaced) {
+  if (replaced) *replaced = 0;
+  // A rename with MOVEFILE_WRITE_THROUGH is durable by itself; the flushes
+  // of the contents come first, all of them, before any file is replaced.
+  std::vector<std::wstring> temps;
+  auto dropTemps = [&](size_t from) {
+    for (size_t i = from; i < temps.size(); ++i) DeleteFileW(temps[i].c_str());
+  };
+  Status st;
+  for (const AtomicFile& file : files) {
+    if (st = FileSystemTestPoint("write", file.path); !st.ok()) break;
+    std::string tmp = file.path + ".tmp" + randomDigits();
+    std::wstring wideTmp = WidePath(tmp);
+    Handle handle(CreateFileW(wideTmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.ok()) {
+      st = WindowsError("open", tmp, GetLastError());
+      break;
+    }
+    temps.push_back(wideTmp);
+    st = writeAll(handle.h, file.data, tmp);
+    if (st.ok() && !FlushFileBuffers(handle.h)) st = WindowsError("sync", tmp, GetLastError());
+    if (!CloseHandle(handle.h) && st.ok()) st = WindowsError("close", tmp, GetLastError());
+    handle.h = INVALID_HANDLE_VALUE;
+    if (!st.ok()) break;
+  }
+  if (!st.ok()) {
+    dropTemps(0);
+    return st;
+  }
+  for (size_t i = 0; i < temps.size(); ++i) {
+    const AtomicFile& file = files[i];
+    if (i > 0) st = FileSystemTestPoint("rename", file.path);
+    if (st.ok()) {
+      if (DWORD code = replaceFile(temps[i], WidePath(file.path)); code != ERROR_SUCCESS) {
+        st = WindowsError("rename", file.path + ".tmp", code);
+      }
+    }
+    if (!st.ok()) {
+      dropTemps(i);
+      return st;
+    }
+    if (replaced) ++*replaced;
+    if ((file.mode & 0200) == 0) applyMode(WidePath(file.path), file.mode);
+  }
+  return {};
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return std::nullopt;
+  }
+  auto ticks = [](const FILETIME& t) {
+    return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  // FILETIME counts 100 ns steps since 1601.
+  constexpr int64_t kEpochTicks = 116444736000000000LL;
+  return FileStamp{.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                   .modified = (ticks(data.ftLastWriteTime) - kEpochTicks) * 100,
+                   .changed = 0};
 }
 
 namespace {
@@ -330,9 +397,8 @@ Status removeTree(const std::string& path) {
   // A link is removed itself, never what it points to: a link to a folder
   // (or a junction) is removed as a folder, without entering it.
   if (*attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
-    code = retryWhileHeld([&] {
-      return (folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) != 0;
-    });
+    code = retryWhileHeld(
+        [&] { return (folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) != 0; });
     if (code != ERROR_SUCCESS && !missingCode(code)) return WindowsError("unlink", path, code);
     return {};
   }
@@ -403,9 +469,8 @@ Status RenameNoReplace(const std::string& from, const std::string& to) {
   std::wstring wideFrom = WidePath(from), wideTo = WidePath(to);
   // Without MOVEFILE_REPLACE_EXISTING the system itself refuses an existing
   // target, in the same step as the rename.
-  DWORD code = retryWhileHeld([&] {
-    return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-  });
+  DWORD code = retryWhileHeld(
+      [&] { return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
   if (code == ERROR_SUCCESS) return {};
   if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
     return Error("rename " + from + " " + to + ": " + SystemReason(EEXIST), EEXIST);

@@ -48,7 +48,7 @@ class WindowsFs : public ::testing::Test {
 };
 
 TEST_F(WindowsFs, NonAsciiNamesRoundTrip) {
-  const std::string user = "Zo\xC3\xAB";                      // Zoë
+  const std::string user = "Zo\xC3\xAB";                          // Zoë
   const std::string folder = "\xD0\x9F\xD1\x80\xD0\xBE\xD1\x84";  // Проф
   write(user + "/" + folder + "/userChrome.css", "/* \xE2\x9C\x93 */");
   EXPECT_EQ(read(user + "/" + folder + "/userChrome.css"), "/* \xE2\x9C\x93 */");
@@ -63,8 +63,33 @@ TEST_F(WindowsFs, NonAsciiNamesRoundTrip) {
 
 TEST_F(WindowsFs, ListingIsSortedByName) {
   for (const char* name : {"b", "A", "c", "\xC3\xA9", "B10", "B2"}) write(name, "");
-  EXPECT_EQ(*ListDir(dir),
-            (std::vector<std::string>{"A", "B10", "B2", "b", "c", "\xC3\xA9"}));
+  EXPECT_EQ(*ListDir(dir), (std::vector<std::string>{"A", "B10", "B2", "b", "c", "\xC3\xA9"}));
+}
+
+// A batch replaces every file; one held by another program stops the batch
+// at its rename, the earlier files new and the later ones old, with no
+// temporary file left.
+TEST_F(WindowsFs, AtomicBatchReplacesOrStopsAtAHeldFile) {
+  write("a", "old a");
+  write("b", "old b");
+  write("c", "old c");
+  ASSERT_TRUE(AtomicWriteFiles({{at("a"), "new a", 0644}, {at("b"), "new b", 0644}}).ok());
+  EXPECT_EQ(read("a"), "new a");
+  EXPECT_EQ(read("b"), "new b");
+  HANDLE holder = CreateFileW(WidePath(at("b")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  auto held = AtomicWriteFiles(
+      {{at("a"), "newer a", 0644}, {at("b"), "newer b", 0644}, {at("c"), "new c", 0644}});
+  CloseHandle(holder);
+  EXPECT_FALSE(held.ok());
+  EXPECT_EQ(read("a"), "newer a");
+  EXPECT_EQ(read("b"), "new b");
+  EXPECT_EQ(read("c"), "old c");
+  EXPECT_EQ(*ListDir(dir), (std::vector<std::string>{"a", "b", "c"}));
+  auto stamp = StampOfFile(at("c"));
+  ASSERT_TRUE(stamp.has_value());
+  EXPECT_EQ(stamp->size, 5u);
 }
 
 TEST_F(WindowsFs, AtomicReplaceOverAnExistingFile) {

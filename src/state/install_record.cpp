@@ -34,6 +34,8 @@ constexpr std::pair<std::string_view, std::string InstallRecord::*> kFields[] = 
     {"revisions", &InstallRecord::revisions},
     {"revision", &InstallRecord::revision},
     {"revision reason", &InstallRecord::revisionReason},
+    {"source", &InstallRecord::source},
+    {"stamped at", &InstallRecord::stampedAt},
 };
 
 }  // namespace
@@ -54,6 +56,11 @@ std::string EncodeInstallRecord(const InstallRecord& record) {
     YamlEntry pending{.key = "pending files", .nested = true};
     pending.mapping.assign(record.pendingFiles.begin(), record.pendingFiles.end());
     entries.push_back(std::move(pending));
+  }
+  if (!record.fileStamps.empty()) {
+    YamlEntry stamps{.key = "file stamps", .nested = true};
+    stamps.mapping.assign(record.fileStamps.begin(), record.fileStamps.end());
+    entries.push_back(std::move(stamps));
   }
   return WriteYamlEntries(entries);
 }
@@ -79,6 +86,7 @@ std::optional<InstallRecord> DecodeInstallRecord(const std::string& text) {
     };
     readFiles("files", record.files);
     readFiles("pending files", record.pendingFiles);
+    readFiles("file stamps", record.fileStamps);
   } catch (const YAML::Exception&) {
     return std::nullopt;
   }
@@ -99,6 +107,14 @@ Status WriteInstallRecord(const std::string& profileFullName, const InstallRecor
   std::string path = InstallRecordPath(profileFullName);
   if (Status made = MakeDirs(ConfigDir({"installed"}), 0777); !made.ok()) return made;
   return AtomicWriteFile(path, EncodeInstallRecord(record), kRecordMode);
+}
+
+Result<AtomicFile> InstallRecordFile(const std::string& profileFullName,
+                                     const InstallRecord& record) {
+  if (Status made = MakeDirs(ConfigDir({"installed"}), 0777); !made.ok()) return made.error();
+  return AtomicFile{.path = InstallRecordPath(profileFullName),
+                    .data = EncodeInstallRecord(record),
+                    .mode = kRecordMode};
 }
 
 std::optional<InstallRecord> ReadInstallRecord(const std::string& profileFullName) {

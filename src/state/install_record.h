@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "platform/fs.h"
 
 namespace velum {
 
@@ -38,6 +39,18 @@ struct InstallRecord {
   std::string revision;
   std::string revisionReason;
 
+  // Beside each fingerprint of `files`, the file's size and times when it
+  // was taken ("SIZE MODIFIED CHANGED", see installed_files.h), and when
+  // that was (nanoseconds since 1970): a file whose size and times are
+  // unchanged need not be read again. Records of earlier velums have none.
+  std::map<std::string, std::string> fileStamps;
+  std::string stampedAt;
+  // A fingerprint of everything that decides the installed files (the
+  // copy's address and commit, the manifest, the variant and options):
+  // equal, with the files unchanged, the theme is in place as it would be
+  // installed. Empty when the copy has no commit to tell it by.
+  std::string source;
+
   bool operator==(const InstallRecord&) const = default;
 };
 
@@ -50,6 +63,9 @@ std::optional<InstallRecord> DecodeInstallRecord(const std::string& text);
 std::string InstallRecordPath(const std::string& profileFullName);
 
 Status WriteInstallRecord(const std::string& profileFullName, const InstallRecord& record);
+// The same as a file for AtomicWriteFiles, after making the records' folder.
+Result<AtomicFile> InstallRecordFile(const std::string& profileFullName,
+                                     const InstallRecord& record);
 // Nothing when the profile has no record (or an unreadable one).
 std::optional<InstallRecord> ReadInstallRecord(const std::string& profileFullName);
 

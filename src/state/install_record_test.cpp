@@ -10,17 +10,27 @@ namespace {
 TEST(InstallRecord, WrittenAndReadBack) {
   testing::TempDir home;
   testing::ScopedEnv env("HOME", home.path());
-  InstallRecord r{.theme = "lepton",
-                  .variant = "photon",
-                  .installedAt = "2026-12-15T13:20:00Z",
-                  .address = "https://github.com/black7375/Firefox-UI-Fix",
-                  .branch = "photon-style",
-                  .commit = "0123456789abcdef0123456789abcdef01234567",
-                  .firefox = "89+",
-                  .files = {{"chrome/userChrome.css", "cbf29ce484222325"},
-                            {"chrome/a: b.css", "af63dc4c8601ec8c"},
-                            {"user.js", "85944171f73967e8"}}};
+  InstallRecord r{
+      .theme = "lepton",
+      .variant = "photon",
+      .installedAt = "2026-12-15T13:20:00Z",
+      .address = "https://github.com/black7375/Firefox-UI-Fix",
+      .branch = "photon-style",
+      .commit = "0123456789abcdef0123456789abcdef01234567",
+      .firefox = "89+",
+      .files = {{"chrome/userChrome.css", "cbf29ce484222325"},
+                {"chrome/a: b.css", "af63dc4c8601ec8c"},
+                {"user.js", "85944171f73967e8"}},
+      .fileStamps = {{"chrome/userChrome.css", "120 1765000000123456789 1765000000123456789"},
+                     {"user.js", "33 1765000000000000000 0"}},
+      .stampedAt = "1765000003000000000",
+      .source = "0123456789abcdef"};
   EXPECT_EQ(DecodeInstallRecord(EncodeInstallRecord(r)), r);
+  // A record of an earlier velum, without stamps or source, still reads.
+  auto old = DecodeInstallRecord("theme: lepton\nfiles:\n  user.js: 85944171f73967e8\n");
+  ASSERT_TRUE(old.has_value());
+  EXPECT_TRUE(old->fileStamps.empty());
+  EXPECT_TRUE(old->source.empty());
   InstallRecord bare{.theme = "/home/me/theme"};
   EXPECT_EQ(DecodeInstallRecord(EncodeInstallRecord(bare)), bare);
   EXPECT_FALSE(DecodeInstallRecord("- a\n").has_value());

@@ -88,8 +88,11 @@ Result<std::optional<ThemeRecords>> RecordedCurrentThemes() {
 
 namespace {
 
-// Reads, changes and rewrites the registry under its lock.
-Status changeRegistry(const std::function<void(ThemeRecords&)>& change) {
+// Reads, changes and rewrites the registry under its lock, together with
+// the files of `together`.
+Status changeRegistry(const std::function<void(ThemeRecords&)>& change,
+                      std::vector<AtomicFile> together = {}, size_t* replaced = nullptr) {
+  if (replaced) *replaced = 0;
   std::optional<FileLock> lock = lockRegistry();
   Result<ThemeRecords> registry = readRegistry();
   if (!registry.ok()) return registry.error();
@@ -99,9 +102,11 @@ Status changeRegistry(const std::function<void(ThemeRecords&)>& change) {
   // is a symbolic link, the file it points to is replaced.
   std::string path = registryPath();
   Result<std::string> target = RealPath(path);
-  Status written =
-      AtomicWriteFile(target.ok() ? *target : path,
-                      registry->empty() ? std::string() : EncodeRecords(*registry), kRegistryMode);
+  together.insert(together.begin(),
+                  AtomicFile{.path = target.ok() ? *target : path,
+                             .data = registry->empty() ? std::string() : EncodeRecords(*registry),
+                             .mode = kRegistryMode});
+  Status written = AtomicWriteFiles(together, replaced);
   if (!written.ok()) return Errorf("while writing new contents: %w", written.error());
   return {};
 }
@@ -113,6 +118,15 @@ Status RegisterCurrentTheme(const std::string& profileFullName, const std::strin
   return changeRegistry([&](auto& registry) {
     registry[profileFullName] = {.theme = themeReference, .variant = variant};
   });
+}
+
+Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together,
+                             size_t* replaced) {
+  return changeRegistry(
+      [&](auto& registry) {
+        for (const auto& [key, record] : records) registry[key] = record;
+      },
+      std::move(together), replaced);
 }
 
 Status ForgetCurrentTheme(const std::string& profileFullName) {

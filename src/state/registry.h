@@ -6,8 +6,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
+#include "platform/fs.h"
 #include "state/registry_codec.h"
 
 namespace velum {
@@ -24,6 +26,14 @@ Result<std::optional<ThemeRecords>> RecordedCurrentThemes();
 // profile whose folder name is `profileFullName`.
 Status RegisterCurrentTheme(const std::string& profileFullName, const std::string& themeReference,
                             const std::string& variant = "");
+
+// Records the themes of several profiles (key -> record) with one reading
+// and one writing of the registry. The files of `together` are replaced in
+// the same batch of atomic writes, after the registry.
+// `replaced`, when given, receives how many of the files (the registry
+// first) are new, also when the writing fails part-way.
+Status RegisterCurrentThemes(const ThemeRecords& records, std::vector<AtomicFile> together = {},
+                             size_t* replaced = nullptr);
 
 // Removes the record of the profile whose folder name is `profileFullName`
 // (nothing to do when it has none).

@@ -459,5 +459,51 @@ TEST_F(KillPoints, SetStoppedAnywhereThenRetried) {
   }
 }
 
+// A switch of two profiles stopped anywhere: their records are written
+// together once both are in place, so a run stopped between the two, or
+// inside that one writing, leaves profiles with the new theme still
+// recorded with the old one. Running it again puts the new theme into both
+// without taking velum's own files for changes made by hand, and records
+// both.
+TEST_F(KillPoints, SwitchOfTwoProfilesStoppedAnywhereThenRetried) {
+  ownProfile();
+  const std::string second = profiles / "efgh5678.default";
+  WriteTextFile(second + "/prefs.js", "// Mozilla User Preferences\n");
+  const std::string both = profile + "," + second;
+  ASSERT_EQ(velum({"use", themes / "a", "-p", both}).status, 0);
+  const std::string saved = savedDir / "profiles", savedConfig = savedDir / "config";
+  const std::string config = home / ".config/velum";
+  fs::remove_all(saved);
+  fs::remove_all(savedConfig);
+  fs::copy(profiles.path(), saved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(config, savedConfig, fs::copy_options::recursive);
+  for (const Stop& stop : kStops) {
+    int point = 1;
+    for (;; ++point) {
+      fs::remove_all(profiles.path());
+      fs::remove_all(config);
+      fs::copy(saved, profiles.path(),
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      fs::copy(savedConfig, config, fs::copy_options::recursive);
+      bool reached = false;
+      RunResult r = velumStoppedAt({"use", themes / "b", "-p", both}, point, stop, reached);
+      if (!reached) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        break;
+      }
+      std::string at = std::string(stop.name) + " at " + r.err;
+      RunResult again = velum({"use", themes / "b", "-p", both});
+      ASSERT_EQ(again.status, 0) << at << again.out;
+      EXPECT_EQ(StripAnsi(again.out).find("changed by hand"), std::string::npos) << at << again.out;
+      std::string registry = ReadTextFile(registryPath());
+      for (const std::string& p : {profile, second}) {
+        EXPECT_EQ(ReadTextFile(p + "/chrome/userChrome.css"), "/* b */") << at;
+        EXPECT_NE(registry.find(p + ": " + (themes / "b")), std::string::npos) << at << registry;
+      }
+    }
+    EXPECT_GT(point, 10) << stop.name << ": too few points to be the whole switch";
+  }
+}
+
 }  // namespace
 }  // namespace velum

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "base/format.h"
 #include "support/git_server.h"
 #include "support/testing.h"
 #include "support/velum_terminal.h"
@@ -305,9 +306,9 @@ TEST_F(UseTest, FailureInTheSecondOfThreeProfiles) {
   EXPECT_NE(out.find("Woops! An error occured:\n\n• no profile of any browser is named"),
             std::string::npos)
       << out;
-  EXPECT_NE(oneLine(out).find("• no profile of any browser is named \"" + b + "\" (no folder " + b +
-                              ")"),
-            std::string::npos)
+  EXPECT_NE(
+      oneLine(out).find("• no profile of any browser is named \"" + b + "\" (no folder " + b + ")"),
+      std::string::npos)
       << out;
   // Every profile is checked before the first one changes: none did.
   EXPECT_FALSE(PathExists(a + "/chrome"));
@@ -448,6 +449,90 @@ TEST_F(UseTest, ReapplyRefreshesAShorthandTheme) {
   auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* updated */\n");
+}
+
+// Installing into many profiles records every one of them with a single
+// writing of currently.yaml (the list is a link to a file in a folder whose
+// changes are counted: a second write there would fail).
+TEST_F(UseTest, AllProfilesRecordedInOneWriteOfTheList) {
+  const int kProfiles = 30;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kProfiles; ++i)
+    paths.push_back(profile("p" + std::to_string(1000000 + i) + ".default"));
+  std::string lists = home / "lists";
+  WriteTextFile(lists + "/currently.yaml", "");
+  std::filesystem::create_directories(home / ".config/velum");
+  std::filesystem::create_symlink(lists + "/currently.yaml", home / ".config/velum/currently.yaml");
+  RunOptions options = run();
+  options.env["VELUM_TEST_POINTS_UNDER"] = lists;
+  options.env["VELUM_TEST_FAIL_AT"] = "2";
+  auto r = RunVelum({"use", "owner/dusk", "dark", "-a", "--profiles-dir", profiles.path(),
+                     "--skip-manifest-source"},
+                    options);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("velum test point"), std::string::npos) << r.err;
+  std::string list = ReadTextFile(lists + "/currently.yaml");
+  for (const std::string& path : paths) {
+    EXPECT_NE(list.find(path + ":\n  theme: owner/dusk\n  variant: dark\n"), std::string::npos)
+        << path << "\n"
+        << list;
+    EXPECT_EQ(ReadTextFile(path + "/chrome/userChrome.css"), "/* dark chrome */\n");
+  }
+  size_t records = 0;
+  for (auto& e : std::filesystem::directory_iterator(home / ".config/velum/installed")) {
+    std::string text = ReadTextFile(e.path().string());
+    EXPECT_NE(text.find("chrome/userChrome.css: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("pending files"), std::string::npos) << text;
+    ++records;
+  }
+  EXPECT_EQ(records, paths.size());
+}
+
+// A reapply finds the theme in place and copies nothing: the installed files
+// stay the very same files. A newer commit of the theme is installed again.
+TEST_F(UseTest, ReapplyOfAnUnchangedThemeCopiesNothing) {
+  git.Commit("owner/dusk", {{"velum.yaml",
+                             "name: dusk\nuserChrome: userChrome.css\n"
+                             "userContent: userContent.css\nuser.js: user.js\n"}});
+  std::string a = profile("aaaaaaaa.a");
+  std::string b = profile("bbbbbbbb.b");
+  ASSERT_EQ(RunVelum({"use", "owner/dusk", "--profiles", a + "," + b}, run()).status, 0);
+  auto identity = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+  };
+  std::map<std::string, std::string> before;
+  for (const std::string& p : {a, b}) {
+    for (const char* f : {"/chrome", "/chrome/userChrome.css", "/user.js", "/chrome.bak"}) {
+      if (PathExists(p + f)) before[p + f] = identity(p + f);
+    }
+  }
+  std::string record = ReadTextFile(home / ".config/velum/currently.yaml");
+
+  auto r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  for (const char* name : {"aaaaaaaa.a", "bbbbbbbb.b"}) {
+    EXPECT_NE(out.find(Sprintf("The theme is already in place in profile Firefox %s (%s): "
+                               "nothing to copy",
+                               std::string(name).substr(9), name)),
+              std::string::npos)
+        << out;
+  }
+  EXPECT_EQ(out.find("Installing the theme"), std::string::npos) << out;
+  for (const auto& [path, was] : before) EXPECT_EQ(identity(path), was) << path;
+  EXPECT_EQ(ReadTextFile(home / ".config/velum/currently.yaml"), record);
+
+  // A newer commit: installed again.
+  git.Commit("owner/dusk", {{"userChrome.css", "/* updated */\n"}});
+  r = RunVelum({"reapply", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(StripAnsi(r.out).find("Installing the theme"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* updated */\n");
+  EXPECT_EQ(ReadTextFile(b + "/chrome/userChrome.css"), "/* updated */\n");
+  EXPECT_NE(identity(a + "/chrome/userChrome.css"), before[a + "/chrome/userChrome.css"]);
 }
 
 // A home where velum never installed anything: nothing to reapply, which is
