@@ -3,11 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "support/testing.h"
 
@@ -92,7 +91,7 @@ TEST(InstalledFiles, SizeAndTimesDecideWhatIsReadAgain) {
     ASSERT_EQ(recorded.read, 1u);
     ASSERT_EQ(recorded.stamps.size(), 1u);
     if (c.forgedRecord) recorded.files["chrome/userChrome.css"] = "0123456789abcdef";
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     c.change(file);
     FileScan now =
         ScanInstalledFiles(profile.path(), {.files = &recorded.files,
