@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "platform/fs.h"
 #include "support/testing.h"
 
 namespace velum {
@@ -50,10 +52,11 @@ TEST(InstalledFiles, SizeAndTimesDecideWhatIsReadAgain) {
   struct Case {
     const char* name;
     std::function<void(const std::string& file)> change;
-    int64_t settleBy;   // added to the recording's time: 10 s settles the stamps
-    bool read;          // the file is read again
-    bool seenChanged;   // its fingerprint differs from the recorded one
-    bool forgedRecord;  // the record holds another fingerprint under the same stamp
+    int64_t settleBy;              // added to the recording's time: 10 s settles the stamps
+    bool read;                     // the file is read again
+    bool seenChanged;              // its fingerprint differs from the recorded one
+    bool forgedRecord;             // the record holds another fingerprint under the same stamp
+    bool needsChangeTime = false;  // seen only through the time of status change
   };
   const int64_t kLater = 10'000'000'000;
   const Case cases[] = {
@@ -67,18 +70,15 @@ TEST(InstalledFiles, SizeAndTimesDecideWhatIsReadAgain) {
          fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5));
        },
        kLater, true, false, false},
-#ifndef _WIN32
       // The time of content put back by hand still leaves a new time of
-      // status change (Windows keeps none for velum to see: there this edit
-      // goes unseen, like the last row).
+      // status change.
       {"same size, time of content put back",
        [](const std::string& f) {
          auto was = fs::last_write_time(f);
          WriteTextFile(f, "bbbb");
          fs::last_write_time(f, was);
        },
-       kLater, true, true, false},
-#endif
+       kLater, true, true, false, true},
       {"content differs under the very same stamp (not seen)", [](const std::string&) {}, kLater,
        false, false, true},
   };
@@ -97,6 +97,12 @@ TEST(InstalledFiles, SizeAndTimesDecideWhatIsReadAgain) {
         ScanInstalledFiles(profile.path(), {.files = &recorded.files,
                                             .stamps = &recorded.stamps,
                                             .stampedAt = recorded.stampedAt + c.settleBy});
+    // Without a time of status change (Windows), whether this edit is seen
+    // depends on how finely the time of content is kept: nothing to check.
+    if (c.needsChangeTime && StampOfFile(file)->changed == 0) {
+      std::printf("skipped: %s (no time of status change here)\n", c.name);
+      continue;
+    }
     EXPECT_EQ(now.read, c.read ? 1u : 0u);
     EXPECT_EQ(!ChangedFiles(recorded.files, now.files).empty(), c.seenChanged);
     EXPECT_EQ(now.files == FingerprintInstalledFiles(profile.path()), !c.forgedRecord);
