@@ -52,11 +52,17 @@ std::vector<std::string> FilesChangedSince(const std::string& profilePath,
   return changed;
 }
 
-std::vector<std::string> HandEditedFilesOf(const std::string& profilePath) {
-  auto recorded = RecordedCurrentThemes();
-  if (!recorded.ok() || !recorded->has_value()) return {};
-  auto found = (*recorded)->find(ProfileKey(profilePath));
-  if (found == (*recorded)->end()) return {};
+std::vector<std::string> HandEditedFilesOf(const std::string& profilePath,
+                                           const ThemeRecords* recorded) {
+  std::optional<ThemeRecords> read;
+  if (!recorded) {
+    auto current = RecordedCurrentThemes();
+    if (!current.ok() || !current->has_value()) return {};
+    read = std::move(**current);
+    recorded = &*read;
+  }
+  auto found = recorded->find(ProfileKey(profilePath));
+  if (found == recorded->end()) return {};
   auto edited = HandEditedFiles(profilePath, found->second).value_or(std::vector<std::string>{});
   // A file that is gone holds nothing to lose: putting the theme's back asks
   // nothing (a run stopped while it swapped chrome/ leaves it so, too).
@@ -76,8 +82,9 @@ std::string SomeOf(const std::vector<std::string>& paths) {
   return text;
 }
 
-Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level) {
-  std::vector<std::string> edited = HandEditedFilesOf(profilePath);
+Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level,
+                                     const ThemeRecords* recorded) {
+  std::vector<std::string> edited = HandEditedFilesOf(profilePath, recorded);
   if (edited.empty()) return EditsVerdict::Go;
   const FirefoxProfile name = ShownProfile(profilePath);
   warn("Profile %s was changed by hand since velum last wrote its theme: %s", name, SomeOf(edited));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "state/install_record.h"
 #include "base/error.h"
+#include "state/install_record.h"
 #include "state/registry_codec.h"
 
 namespace velum {
@@ -22,9 +22,10 @@ std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profi
 // The same against a record of the installation already read.
 std::vector<std::string> FilesChangedSince(const std::string& profilePath,
                                            const InstallRecord& installed);
-// The same for the theme recorded for the profile in currently.yaml; empty
-// when it has none.
-std::vector<std::string> HandEditedFilesOf(const std::string& profilePath);
+// The same for the theme recorded for the profile in currently.yaml (read
+// here unless `recorded` holds it already); empty when it has none.
+std::vector<std::string> HandEditedFilesOf(const std::string& profilePath,
+                                           const ThemeRecords* recorded = nullptr);
 
 // "a, b and 3 more": the first few of the paths, for a message.
 std::string SomeOf(const std::vector<std::string>& paths);
@@ -42,7 +43,8 @@ enum class EditsVerdict {
 // skipped); without a terminal the profile is skipped unless
 // `replaceEdits`. Where they are to be replaced they are first kept in a new
 // dated folder (see kept_edits.h), named in the output.
-Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level);
+Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level,
+                                     const ThemeRecords* recorded = nullptr);
 
 // After velum itself changed `relative` (a profile-relative path such as
 // "user.js") outside an installation, the recorded fingerprint follows, so

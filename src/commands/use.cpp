@@ -396,8 +396,9 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
 
   // Files changed by hand since velum last wrote them are never replaced
   // unseen: the user decides, and what is replaced is kept first.
+  // currently.yaml is read once for every profile's checks.
   std::optional<ThemeRecords> registry;
-  if (in.skipUnchanged && in.record) {
+  if (in.record) {
     auto recorded = RecordedCurrentThemes();
     if (recorded.ok()) registry = recorded->value_or(ThemeRecords{});
   }
@@ -418,7 +419,7 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
       }
       continue;
     }
-    auto verdict = SettleHandEdits(path, in.replaceEdits, level);
+    auto verdict = SettleHandEdits(path, in.replaceEdits, level, registry ? &*registry : nullptr);
     if (!verdict.ok()) return verdict.error();
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (*verdict == EditsVerdict::Go) {
