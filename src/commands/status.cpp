@@ -225,8 +225,10 @@ Status RunCommandStatus(const Options& options) {
   if (!paths.ok()) return Errorf("while getting profiles: %w", paths.error());
 
   // Theme names come from the catalog; one that can't be read only costs
-  // the names.
-  auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
+  // the names. Only the entries of the recorded themes are read.
+  std::set<std::string> themes;
+  for (const auto& [key, record] : records) themes.insert(record.theme);
+  auto catalog = LoadCatalogNamed(ConfigDir({"themes"}), themes);
   const ThemeStore* names = catalog.ok() ? &*catalog : nullptr;
 
   std::vector<Row> rows;

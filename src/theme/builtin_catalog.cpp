@@ -28,6 +28,22 @@ Result<ThemeStore> LoadFullCatalog(const std::string& folder) {
   return LoadCatalogWith(folder, BuiltInCatalogEntries());
 }
 
+std::vector<BuiltInEntry> BuiltInEntriesNamed(const std::vector<BuiltInEntry>& builtIns,
+                                              const std::set<std::string>& names) {
+  std::set<std::string> wanted;
+  for (const std::string& name : names) wanted.insert(lookupPreprocess(name));
+  std::vector<BuiltInEntry> named;
+  for (const BuiltInEntry& entry : builtIns) {
+    if (wanted.contains(lookupPreprocess(std::string(entry.name)))) named.push_back(entry);
+  }
+  return named;
+}
+
+Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
+                                    const std::set<std::string>& names) {
+  return LoadCatalogWith(folder, BuiltInEntriesNamed(BuiltInCatalogEntries(), names));
+}
+
 }  // namespace velum
 
 namespace velum {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,16 @@ Result<ThemeStore> LoadCatalogWith(const std::string& folder,
 
 // LoadCatalogWith the program's own entries.
 Result<ThemeStore> LoadFullCatalog(const std::string& folder);
+
+// The entries of `builtIns` named in `names` (compared as lookups compare).
+std::vector<BuiltInEntry> BuiltInEntriesNamed(const std::vector<BuiltInEntry>& builtIns,
+                                              const std::set<std::string>& names);
+
+// LoadFullCatalog for a caller that looks up only `names`: the user's own
+// entries, and of the program's only those named, so that the others are not
+// parsed.
+Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
+                                    const std::set<std::string>& names);
 
 // The built-in entry marked unsupported whose download address is `address`
 // (compared without case, a trailing "/" or ".git"), so that a theme that

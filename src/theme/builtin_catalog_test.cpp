@@ -62,6 +62,19 @@ TEST_F(BuiltInCatalogTest, ABrokenEntryIsNamed) {
   EXPECT_THAT(store.error().text(), HasSubstr("while parsing manifest built-in catalog entry bad"));
 }
 
+TEST_F(BuiltInCatalogTest, OnlyTheNamedEntriesAreRead) {
+  ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
+  std::vector<BuiltInEntry> builtIns = builtIns_;
+  builtIns.push_back({"bad", "assets: text\n"});
+  // Named as a lookup names them; the broken entry is never parsed.
+  auto store = LoadCatalogWith(folder_, BuiltInEntriesNamed(builtIns, {"NORD", "lepton", "none"}));
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  std::vector<std::string> keys;
+  for (const auto& [key, m] : store->entries) keys.push_back(key);
+  EXPECT_THAT(keys, ::testing::ElementsAre("Nord", "lepton"));
+  EXPECT_TRUE(BuiltInEntriesNamed(builtIns, {}).empty());
+}
+
 TEST(BuiltInCatalog, EveryEntryOfTheProgramLoads) {
   TempDir dir;
   ScopedEnv home("HOME", dir.path());
