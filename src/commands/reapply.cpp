@@ -71,14 +71,19 @@ Status RunCommandReapply(const Options& options) {
           record.theme, record.variant, profile);
     }
     // The variant chosen when the theme was installed is installed again;
-    // a record without one (as earlier versions wrote) asks again.
+    // a record without one (as earlier versions wrote) asks again. The
+    // profile is handed over as a path, not through --profiles, whose commas
+    // separate profiles.
     std::vector<std::string> args = {"use", record.theme};
     if (!record.variant.empty()) args.push_back(record.variant);
-    args.insert(args.end(), {"--profiles", absolute(path), "--skip-manifest-source"});
+    args.insert(args.end(), {"--skip-manifest-source"});
     if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
     Options use = ParseCommandLineOrExit(args, VersionString);
     if (Status s =
-            RunUseWorkflow(use, {.indent = 1, .skippedForEdits = &skipped, .skipUnchanged = true});
+            RunUseWorkflow(use, {.indent = 1,
+                                 .profiles = {absolute(path)},
+                                 .skippedForEdits = &skipped,
+                                 .skipUnchanged = true});
         !s.ok()) {
       return s;
     }

@@ -73,12 +73,17 @@ Status installNewCommit(const Row& row, const Options& options, bool fresh,
                         std::vector<std::string>& skipped) {
   std::vector<std::string> args = {"use", row.record.theme};
   if (!row.record.variant.empty()) args.push_back(row.record.variant);
-  args.insert(args.end(), {"--profiles", absolute(row.path), "--skip-manifest-source"});
+  args.insert(args.end(), {"--skip-manifest-source"});
   if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
   Options use = ParseCommandLineOrExit(args, VersionString);
   const size_t skippedBefore = skipped.size();
-  Status done = RunUseWorkflow(
-      use, {.indent = 2, .skippedForEdits = &skipped, .fresh = fresh, .skipUnchanged = true});
+  // The profile goes over as a path: in --profiles a comma of its folder's
+  // name would split it in two.
+  Status done = RunUseWorkflow(use, {.indent = 2,
+                                     .profiles = {absolute(row.path)},
+                                     .skippedForEdits = &skipped,
+                                     .fresh = fresh,
+                                     .skipUnchanged = true});
   if (!done.ok()) return done;
   if (skipped.size() != skippedBefore) return {};
   const std::string& old = row.installed->commit;

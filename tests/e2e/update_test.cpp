@@ -163,6 +163,21 @@ TEST_F(UpdateTest, OnlyTheNamedProfiles) {
   EXPECT_THAT(StripAnsi(update.out), Not(HasSubstr("aaaaaaaa")));
 }
 
+// A comma in a profile folder's name (Firefox allows it in profile names)
+// does not split the profile in two when update and reapply install again.
+TEST_F(UpdateTest, AProfileWithACommaInItsName) {
+  std::string q = profile("bbbbbbbb.home,work");
+  ASSERT_EQ(velum({"use", "owner/shades", "light", "-a"}).status, 0);
+  git.Commit("owner/shades", {{"userChrome.css", "/* lighter */\n"}});
+  auto update = velum({"update", "-a"});
+  ASSERT_EQ(update.status, 0) << update.out;
+  EXPECT_EQ(ReadTextFile(q + "/chrome/userChrome.css"), "/* lighter */\n");
+  WriteTextFile(q + "/chrome/userChrome.css", "/* lost */\n");
+  auto reapply = velum({"reapply", "--replace-edits"});
+  ASSERT_EQ(reapply.status, 0) << reapply.out;
+  EXPECT_EQ(ReadTextFile(q + "/chrome/userChrome.css"), "/* lighter */\n");
+}
+
 // Without git the forge's archive stands in: the listing over HTTP tells
 // that the branch moved, the new commit's archive is installed.
 TEST_F(UpdateTest, AnArchiveFetchedWithoutGit) {
