@@ -1,5 +1,7 @@
 #include "commands/reapply.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
 #include "base/program_version.h"
 #include "commands/hand_edits.h"
@@ -53,42 +55,62 @@ Status RunCommandReapply(const Options& options) {
   if (!profiles.ok()) return Errorf("while getting profiles: %w", profiles.error());
   if (profiles->empty()) return NoProfileFound(OSName(), profilesDir);
 
-  int applied = 0;
-  std::vector<std::string> skipped;
+  // Profiles that hold the same theme and variant are installed by one run
+  // of the use workflow, which fetches and reads the theme once and writes
+  // the records once for all of them.
+  struct Group {
+    const ThemeRecord* record;
+    std::vector<const FirefoxProfile*> profiles;
+  };
+  std::vector<Group> groups;
   for (const FirefoxProfile& profile : *profiles) {
-    const std::string& path = profile.Path;
-    auto found = current.find(ProfileKey(path));
+    auto found = current.find(ProfileKey(profile.Path));
     if (found == current.end()) {
       lic(kBullet, 0, "[yellow]Profile %s[reset][yellow] has no velum theme applied, skipping.",
           profile);
       continue;
     }
     const ThemeRecord& record = found->second;
-    if (record.variant.empty()) {
-      lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", record.theme, profile);
-    } else {
-      lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] (variant [bold]%s[reset]) to profile %s",
-          record.theme, record.variant, profile);
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+      return group.record->theme == record.theme && group.record->variant == record.variant;
+    });
+    if (same == groups.end()) same = groups.insert(groups.end(), Group{.record = &record});
+    same->profiles.push_back(&profile);
+  }
+
+  int applied = 0;
+  std::vector<std::string> skipped;
+  for (const Group& group : groups) {
+    const ThemeRecord& record = *group.record;
+    // The profiles go over as paths, not through --profiles, whose commas
+    // separate profiles.
+    std::vector<std::string> paths;
+    for (const FirefoxProfile* profile : group.profiles) {
+      paths.push_back(absolute(profile->Path));
+      if (record.variant.empty()) {
+        lic(kBullet, 0, "Apply theme [blue][bold]%s[reset] to profile %s", record.theme, *profile);
+      } else {
+        lic(kBullet, 0,
+            "Apply theme [blue][bold]%s[reset] (variant [bold]%s[reset]) to profile %s",
+            record.theme, record.variant, *profile);
+      }
     }
     // The variant chosen when the theme was installed is installed again;
-    // a record without one (as earlier versions wrote) asks again. The
-    // profile is handed over as a path, not through --profiles, whose commas
-    // separate profiles.
+    // a record without one (as earlier versions wrote) asks again.
     std::vector<std::string> args = {"use", record.theme};
     if (!record.variant.empty()) args.push_back(record.variant);
-    args.insert(args.end(), {"--skip-manifest-source"});
+    args.push_back("--skip-manifest-source");
     if (options.Bool("--replace-edits")) args.push_back("--replace-edits");
     Options use = ParseCommandLineOrExit(args, VersionString);
-    if (Status s =
-            RunUseWorkflow(use, {.indent = 1,
-                                 .profiles = {absolute(path)},
-                                 .skippedForEdits = &skipped,
-                                 .skipUnchanged = true});
+    if (Status s = RunUseWorkflow(use, {.indent = 1,
+                                        .profiles = paths,
+                                        .skippedForEdits = &skipped,
+                                        .skipUnchanged = true});
         !s.ok()) {
       return s;
     }
     if (Status stop = StopRequested(); !stop.ok()) return stop;
-    ++applied;
+    applied += static_cast<int>(paths.size());
   }
   // Records that name none of these profiles are a run that did nothing;
   // a list without a readable record is like having none.

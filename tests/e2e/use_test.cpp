@@ -441,6 +441,35 @@ TEST_F(UseTest, CatalogThemeThenReapply) {
   EXPECT_EQ(ReadTextFile(a + "/chrome.bak/userChrome.css"), "changed by hand");
 }
 
+// Profiles holding the same theme and variant are installed again by one
+// run: the theme is fetched once for them; another variant has a run of its
+// own.
+TEST_F(UseTest, ReapplyInstallsTheProfilesOfOneThemeTogether) {
+  std::string a = profile("aaaaaaaa.a"), b = profile("bbbbbbbb.b"), c = profile("cccccccc.c");
+  ASSERT_EQ(RunVelum({"use", "owner/dusk", "dark", "--profiles", a + "," + c}, run()).status, 0);
+  ASSERT_EQ(RunVelum({"use", "owner/dusk", "nightly", "--profiles", b}, run()).status, 0);
+  const std::string nightly = ReadTextFile(b + "/chrome/userChrome.css");
+  for (const std::string& p : {a, b, c}) WriteTextFile(p + "/chrome/userChrome.css", "by hand");
+
+  auto r = RunVelum({"reapply", "--replace-edits", "--profiles-dir", profiles.path()}, run());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string out = StripAnsi(r.out);
+  EXPECT_NE(out.find("• Apply theme owner/dusk (variant dark) to profile Firefox a (aaaaaaaa.a)\n"
+                     "• Apply theme owner/dusk (variant dark) to profile Firefox c (cccccccc.c)\n"
+                     "  • Resolving the theme's name\n"),
+            std::string::npos)
+      << out;
+  size_t downloads = 0;
+  for (size_t at = out.find("Downloading the theme"); at != std::string::npos;
+       at = out.find("Downloading the theme", at + 1)) {
+    ++downloads;
+  }
+  EXPECT_EQ(downloads, 2u) << out;
+  EXPECT_EQ(ReadTextFile(a + "/chrome/userChrome.css"), "/* dark chrome */\n");
+  EXPECT_EQ(ReadTextFile(c + "/chrome/userChrome.css"), "/* dark chrome */\n");
+  EXPECT_EQ(ReadTextFile(b + "/chrome/userChrome.css"), nightly);
+}
+
 TEST_F(UseTest, ReapplyRefreshesAShorthandTheme) {
   std::string a = profile("aaaaaaaa.a");
   ASSERT_EQ(RunVelum({"use", "owner/dusk", "dark", "--profiles", a}, run()).status, 0);
