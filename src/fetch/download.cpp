@@ -66,7 +66,8 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     if (!local.ok()) return Errorf("couldn't use the folder %s: %w", address, local.error());
     return local;
   }
-  if (!manifest) {
+  // (A catalog name is checked as its entry is read.)
+  if (!manifest && kind != kKindBare) {
     if (auto known = UnsupportedThemeAt(address)) {
       return Errorf("theme %q can't be installed as a stylesheet theme: %w", known->Name(),
                     Error(TrimSpace(known->Unsupported)));
@@ -134,9 +135,17 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
                  : DownloadRepositoryArchive(address, tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
   } else if (kind == kKindBare) {
-    auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
+    // The entry of that name alone is read; a name the catalog lacks is
+    // looked up in all of it, for the names close to it.
+    const std::string folder = ConfigDir({"themes"});
+    auto catalog = LoadCatalogNamed(folder, {address});
     if (!catalog.ok()) return Errorf("while : %w", catalog.error());
     auto entry = catalog->Lookup(address);
+    if (!entry.ok()) {
+      auto full = LoadFullCatalog(folder);
+      if (!full.ok()) return Errorf("while : %w", full.error());
+      entry = full->Lookup(address);
+    }
     if (!entry.ok()) return entry.error();
     if (!entry->Unsupported.empty()) {
       return Errorf("theme %q can't be installed as a stylesheet theme: %w", address,

@@ -1,7 +1,10 @@
 #include "theme/builtin_catalog.h"
-#include "theme/manifest_load.h"
 
 #include <set>
+
+#include "base/paths.h"
+#include "platform/fs.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 
@@ -26,6 +29,44 @@ Result<ThemeStore> LoadCatalogWith(const std::string& folder,
 
 Result<ThemeStore> LoadFullCatalog(const std::string& folder) {
   return LoadCatalogWith(folder, BuiltInCatalogEntries());
+}
+
+Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
+                                    const std::vector<std::string>& names,
+                                    const std::vector<BuiltInEntry>& builtIns) {
+  std::set<std::string> wanted;
+  for (const std::string& name : names) wanted.insert(lookupPreprocess(name));
+  auto files = ListDir(folder);
+  if (!files.ok()) return files.error();
+  ThemeStore store;
+  std::set<std::string> taken;
+  for (const std::string& file : *files) {
+    // NAME.yaml or NAME.yml, as the full catalog reads them.
+    std::string key;
+    for (std::string_view suffix : {".yaml", ".yml"}) {
+      if (file.size() > suffix.size() && file.ends_with(suffix)) {
+        key = file.substr(0, file.size() - suffix.size());
+      }
+    }
+    if (key.empty() || key.find('\n') != std::string::npos ||
+        !wanted.contains(lookupPreprocess(key)))
+      continue;
+    ManifestLoad loaded = LoadManifest(JoinPaths(folder, file));
+    if (loaded.error) return *loaded.error;
+    taken.insert(lookupPreprocess(key));
+    store.entries[key] = std::move(loaded.manifest);
+  }
+  for (const BuiltInEntry& entry : builtIns) {
+    std::string key(entry.name);
+    std::string normal = lookupPreprocess(key);
+    if (!wanted.contains(normal) || taken.contains(normal)) continue;
+    ManifestLoad loaded =
+        LoadManifestText(std::string(entry.text), "built-in catalog entry " + key);
+    if (loaded.error) return *loaded.error;
+    store.entries[key] = std::move(loaded.manifest);
+    store.builtIn.insert(key);
+  }
+  return store;
 }
 
 }  // namespace velum

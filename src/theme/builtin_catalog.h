@@ -30,6 +30,14 @@ Result<ThemeStore> LoadCatalogWith(const std::string& folder,
 // LoadCatalogWith the program's own entries.
 Result<ThemeStore> LoadFullCatalog(const std::string& folder);
 
+// The catalog as LoadCatalogWith gives it, holding only the entries whose
+// names equal one of `names` as lookups compare them: an entry is found
+// without reading every other one (and an unreadable other one is no
+// error). For a name it lacks, the full catalog tells what is close.
+Result<ThemeStore> LoadCatalogNamed(
+    const std::string& folder, const std::vector<std::string>& names,
+    const std::vector<BuiltInEntry>& builtIns = BuiltInCatalogEntries());
+
 // The built-in entry marked unsupported whose download address is `address`
 // (compared without case, a trailing "/" or ".git"), so that a theme that
 // cannot work is refused by address as well as by name.
