@@ -69,6 +69,32 @@ Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
   return store;
 }
 
+namespace {
+
+// Lower case as addresses are compared: byte by byte, ASCII letters only.
+std::string lowerASCII(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+}  // namespace
+
+std::vector<BuiltInEntry> BuiltInEntriesAt(const std::string& address) {
+  std::string wanted = lowerASCII(address);
+  while (wanted.ends_with("/")) wanted.pop_back();
+  if (wanted.ends_with(".git")) wanted.resize(wanted.size() - 4);
+  std::vector<BuiltInEntry> found;
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    if (lowerASCII(entry.text).find(wanted) != std::string::npos) {
+      found.push_back(entry);
+    }
+  }
+  return found;
+}
+
 }  // namespace velum
 
 namespace velum {

@@ -38,6 +38,11 @@ Result<ThemeStore> LoadCatalogNamed(
     const std::string& folder, const std::vector<std::string>& names,
     const std::vector<BuiltInEntry>& builtIns = BuiltInCatalogEntries());
 
+// The built-in entries whose text holds `address` as SameThemeAddress
+// compares it (without case, a trailing "/" or ".git"): among them every
+// entry downloaded from there, since each writes its address out plainly.
+std::vector<BuiltInEntry> BuiltInEntriesAt(const std::string& address);
+
 // The built-in entry marked unsupported whose download address is `address`
 // (compared without case, a trailing "/" or ".git"), so that a theme that
 // cannot work is refused by address as well as by name.

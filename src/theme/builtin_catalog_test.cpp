@@ -1,5 +1,7 @@
 #include "theme/builtin_catalog.h"
 
+#include <cctype>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,27 @@ TEST_F(BuiltInCatalogTest, ANamedLoadReadsOnlyTheNamedEntries) {
   ASSERT_FALSE(broken.ok());
   EXPECT_THAT(broken.error().text(), HasSubstr("broken.yaml"));
   EXPECT_FALSE(LoadCatalogNamed(dir_ / "nothing", {"own"}, builtIns_).ok());
+}
+
+TEST(BuiltInCatalog, EveryEntryIsFoundAtItsAddress) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  size_t withAddress = 0;
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    ManifestLoad loaded = LoadManifestText(std::string(entry.text), std::string(entry.name));
+    const std::string& address = loaded.manifest.DownloadAt;
+    if (address.empty()) continue;
+    ++withAddress;
+    std::string shouted = address;
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& typed : {address, shouted + ".git", address + "/"}) {
+      bool found = false;
+      for (const BuiltInEntry& at : BuiltInEntriesAt(typed)) found |= at.name == entry.name;
+      EXPECT_TRUE(found) << entry.name << " at " << typed;
+    }
+  }
+  EXPECT_GT(withAddress, 0u);
+  EXPECT_TRUE(BuiltInEntriesAt("https://nowhere.test/none/of-them").empty());
 }
 
 TEST(BuiltInCatalog, EveryEntryOfTheProgramLoads) {
