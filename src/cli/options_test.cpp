@@ -80,6 +80,8 @@ TEST(CommandLine, GetShortcutAgreesWithTheGrammar) {
            {"get", "https://github.com/o/r"},
            {"get", "get"},
            {"get", "two words"},
+           {"get", "options"},
+           {"get", "use"},
        }) {
     auto shortcut = parseGetLine(args);
     ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);

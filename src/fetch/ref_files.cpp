@@ -45,6 +45,8 @@ bool readLoose(const std::string& git, const std::string& ref,
   auto names = ListDir(path);
   if (!names.ok()) return false;
   for (const std::string& name : *names) {
+    // A lock or hidden file is no reference; git is asked what it makes of it.
+    if (name.starts_with(".") || name.ends_with(".lock")) return false;
     if (!readLoose(git, ref + "/" + name, out, depth + 1)) return false;
   }
   return true;

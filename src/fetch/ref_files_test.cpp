@@ -60,6 +60,7 @@ TEST(RefsFromFiles, AgreeWithGitOrStepAside) {
       "git symbolic-ref refs/remotes/origin/HEAD refs/heads/main",  // outside the prefixes
       "git symbolic-ref refs/remotes/origin/HEAD refs/remotes/origin/gone",
       "echo 'not an object' > .git/refs/tags/odd",
+      "cp .git/refs/remotes/origin/HEAD .git/refs/remotes/origin/HEAD.lock",
       "mkdir .git/reftable",
   };
   for (const char* step : unusual) {
