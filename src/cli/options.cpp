@@ -177,6 +177,15 @@ std::optional<Options> parseStatusLine(const std::vector<std::string>& args) {
   return o;
 }
 
+std::optional<Options> parseGetLine(const std::vector<std::string>& args) {
+  if (args.size() != 2 || args[0] != "get") return std::nullopt;
+  if (args[1].empty() || args[1][0] == '-') return std::nullopt;
+  Options o = emptyOptions();
+  o.values["get"] = true;
+  o.values["THEME_NAME"] = args[1];
+  return o;
+}
+
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   ParseOutcome outcome;
   if (asksForHelp(args)) {
@@ -193,6 +202,12 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   // So is "status" with its own options written out in full: a look at the
   // profiles should cost little more than starting the program.
   if (auto v = parseStatusLine(args)) {
+    outcome.kind = ParseOutcome::Kind::Parsed;
+    outcome.options = std::move(*v);
+    return outcome;
+  }
+  // And "get THEME_NAME" alone: a download should cost what the download does.
+  if (auto v = parseGetLine(args)) {
     outcome.kind = ParseOutcome::Kind::Parsed;
     outcome.options = std::move(*v);
     return outcome;

@@ -45,6 +45,11 @@ std::optional<Options> parseVersionLine(const std::vector<std::string>& args);
 // without the general parser; nothing for any other command line.
 std::optional<Options> parseStatusLine(const std::vector<std::string>& args);
 
+// The options of "get THEME_NAME" with no options (a THEME_NAME not
+// beginning with "-"), made without the general parser; nothing for any
+// other command line.
+std::optional<Options> parseGetLine(const std::vector<std::string>& args);
+
 // Parses through the docopt grammar alone (no help check, no shortcut).
 ParseOutcome parseWithGrammar(const std::vector<std::string>& args);
 

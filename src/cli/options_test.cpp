@@ -73,6 +73,38 @@ TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
   EXPECT_FALSE(parseVersionLine({"use", "x"}).has_value());
 }
 
+TEST(CommandLine, GetShortcutAgreesWithTheGrammar) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"get", "simplefox"},
+           {"get", "owner/repo"},
+           {"get", "https://github.com/o/r"},
+           {"get", "get"},
+           {"get", "two words"},
+           {"get", "options"},
+           {"get", "use"},
+       }) {
+    auto shortcut = parseGetLine(args);
+    ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);
+    auto grammar = parseWithGrammar(args);
+    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
+    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options));
+    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
+  }
+  // Everything else is left to the grammar.
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"get"},
+           {"get", ""},
+           {"get", "-a"},
+           {"get", "--", "x"},
+           {"get", "x", "y"},
+           {"-a", "get", "x"},
+           {"get", "x", "--all-profiles"},
+           {"use", "x"},
+       }) {
+    EXPECT_FALSE(parseGetLine(args).has_value()) << ::testing::PrintToString(args);
+  }
+}
+
 TEST(CommandLine, StatusShortcutAgreesWithTheGrammar) {
   for (auto args : std::vector<std::vector<std::string>>{
            {"status"},

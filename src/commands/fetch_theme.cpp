@@ -22,7 +22,8 @@ namespace {
 // address to stand alone.
 std::optional<std::pair<std::string, Manifest>> catalogEntryAt(const ResolvedURL& resolved) {
   if (resolved.kind != kKindGit && resolved.kind != kKindWebsite) return std::nullopt;
-  auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
+  // Only the built-in entries that mention the address can be at it.
+  auto catalog = LoadCatalogWith(ConfigDir({"themes"}), BuiltInEntriesAt(resolved.address));
   if (!catalog.ok()) {
     d("the catalog is not consulted for %s: %s", resolved.address, catalog.error().text());
     return std::nullopt;

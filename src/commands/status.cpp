@@ -226,8 +226,8 @@ Status RunCommandStatus(const Options& options) {
 
   // Theme names come from the catalog; one that can't be read only costs
   // the names. Only the entries of the recorded themes are read.
-  std::set<std::string> themes;
-  for (const auto& [key, record] : records) themes.insert(record.theme);
+  std::vector<std::string> themes;
+  for (const auto& [key, record] : records) themes.push_back(record.theme);
   auto catalog = LoadCatalogNamed(ConfigDir({"themes"}), themes);
   const ThemeStore* names = catalog.ok() ? &*catalog : nullptr;
 

@@ -26,6 +26,31 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
                                 const std::optional<Manifest>& manifest, const std::string& branch,
                                 const std::string& tempDir, bool fresh);
 
+// A theme named by its catalog entry: the download of the entry's address,
+// which needs no temporary folder of its own.
+Result<Manifest> downloadNamed(const std::string& address, bool fresh) {
+  // The entry of that name alone is read; a name the catalog lacks is
+  // looked up in all of it, for the names close to it.
+  const std::string folder = ConfigDir({"themes"});
+  auto catalog = LoadCatalogNamed(folder, {address});
+  if (!catalog.ok()) return Errorf("while : %w", catalog.error());
+  auto entry = catalog->Lookup(address);
+  if (!entry.ok()) {
+    auto full = LoadFullCatalog(folder);
+    if (!full.ok()) return Errorf("while : %w", full.error());
+    entry = full->Lookup(address);
+  }
+  if (!entry.ok()) return entry.error();
+  if (!entry->Unsupported.empty()) {
+    return Errorf("theme %q can't be installed as a stylesheet theme: %w", address,
+                  Error(TrimSpace(entry->Unsupported)));
+  }
+  auto result = Download(entry->DownloadAt, kKindGit, *entry, "", fresh);
+  if (!result.ok()) return Errorf("from catalog: %w", result.error());
+  result->DownloadedTo = ThemeCacheDir(*result);
+  return result;
+}
+
 // A download's temporary folder never outlives it: a finished download has
 // moved it into the cache, an unchanged theme never used it, a failed one
 // leaves nothing behind (but for DEBUG, which keeps it to look at).
@@ -66,7 +91,8 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     if (!local.ok()) return Errorf("couldn't use the folder %s: %w", address, local.error());
     return local;
   }
-  if (!manifest) {
+  // (A catalog name is checked as its entry is read.)
+  if (!manifest && kind != kKindBare) {
     if (auto known = UnsupportedThemeAt(address)) {
       return Errorf("theme %q can't be installed as a stylesheet theme: %w", known->Name(),
                     Error(TrimSpace(known->Unsupported)));
@@ -88,6 +114,8 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
         address);
     }
   }
+
+  if (kind == kKindBare) return downloadNamed(address, fresh);
 
   // A Ctrl-C ends the run only once the temporary folder is cleaned up.
   InterruptGuard interrupts;
@@ -133,17 +161,6 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
                  ? DownloadRepository(address, tempDir, CacheDir(), manifest, branch)
                  : DownloadRepositoryArchive(address, tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
-  } else if (kind == kKindBare) {
-    auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
-    if (!catalog.ok()) return Errorf("while : %w", catalog.error());
-    auto entry = catalog->Lookup(address);
-    if (!entry.ok()) return entry.error();
-    if (!entry->Unsupported.empty()) {
-      return Errorf("theme %q can't be installed as a stylesheet theme: %w", address,
-                    Error(TrimSpace(entry->Unsupported)));
-    }
-    result = Download(entry->DownloadAt, kKindGit, *entry, "", fresh);
-    if (!result.ok()) return Errorf("from catalog: %w", result.error());
   } else if (kind == kKindWebsite) {
     result = DownloadFromZip(address, tempDir, CacheDir(), manifest);
     if (!result.ok()) return Errorf("couldn't use the zip file at %s: %w", address, result.error());

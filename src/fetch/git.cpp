@@ -11,6 +11,7 @@
 #include "fetch/clone_record.h"
 #include "fetch/kept_listings.h"
 #include "fetch/progress_parse.h"
+#include "fetch/ref_files.h"
 #include "fetch/transfer_watch.h"
 #include "platform/env.h"
 #include "platform/fs.h"
@@ -135,16 +136,24 @@ Status fetchHistory(const std::string& folder, const std::string& address) {
 // listing, so that a later listing of the remote tells whether they moved.
 // Empty when git can't say.
 std::string listingOfClone(const std::string& folder) {
-  ProcessResult r = RunGit(
-      {"for-each-ref", "--format=%(objectname)%09%(refname)", "refs/remotes/origin", "refs/tags"},
-      folder);
-  if (!r.ok()) return "";
+  const std::vector<std::string> prefixes = {"refs/remotes/origin", "refs/tags"};
+  // Read from git's files, or asked of git when they hold something unusual.
+  std::vector<std::pair<std::string, std::string>> refs;
+  if (auto read = RefsFromFiles(folder, prefixes)) {
+    refs.assign(read->begin(), read->end());
+  } else {
+    std::vector<std::string> args = {"for-each-ref", "--format=%(refname)%09%(objectname)"};
+    args.insert(args.end(), prefixes.begin(), prefixes.end());
+    ProcessResult r = RunGit(args, folder);
+    if (!r.ok()) return "";
+    for (const std::string& line : Split(r.output, "\n")) {
+      size_t tab = line.find('\t');
+      if (tab != std::string::npos) refs.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+  }
   constexpr std::string_view kRemote = "refs/remotes/origin/";
   std::string listing;
-  for (const std::string& line : Split(r.output, "\n")) {
-    size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    std::string commit = line.substr(0, tab), ref = line.substr(tab + 1);
+  for (auto [ref, commit] : refs) {
     if (ref.starts_with(kRemote)) {
       std::string name = ref.substr(kRemote.size());
       ref = name == "HEAD" ? name : "refs/heads/" + name;

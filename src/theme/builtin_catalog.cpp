@@ -1,7 +1,10 @@
 #include "theme/builtin_catalog.h"
-#include "theme/manifest_load.h"
 
 #include <set>
+
+#include "base/paths.h"
+#include "platform/fs.h"
+#include "theme/manifest_load.h"
 
 namespace velum {
 
@@ -28,20 +31,68 @@ Result<ThemeStore> LoadFullCatalog(const std::string& folder) {
   return LoadCatalogWith(folder, BuiltInCatalogEntries());
 }
 
-std::vector<BuiltInEntry> BuiltInEntriesNamed(const std::vector<BuiltInEntry>& builtIns,
-                                              const std::set<std::string>& names) {
+Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
+                                    const std::vector<std::string>& names,
+                                    const std::vector<BuiltInEntry>& builtIns) {
   std::set<std::string> wanted;
   for (const std::string& name : names) wanted.insert(lookupPreprocess(name));
-  std::vector<BuiltInEntry> named;
-  for (const BuiltInEntry& entry : builtIns) {
-    if (wanted.contains(lookupPreprocess(std::string(entry.name)))) named.push_back(entry);
+  auto files = ListDir(folder);
+  if (!files.ok()) return files.error();
+  ThemeStore store;
+  std::set<std::string> taken;
+  for (const std::string& file : *files) {
+    // NAME.yaml or NAME.yml, as the full catalog reads them.
+    std::string key;
+    for (std::string_view suffix : {".yaml", ".yml"}) {
+      if (file.size() > suffix.size() && file.ends_with(suffix)) {
+        key = file.substr(0, file.size() - suffix.size());
+      }
+    }
+    if (key.empty() || key.find('\n') != std::string::npos ||
+        !wanted.contains(lookupPreprocess(key)))
+      continue;
+    ManifestLoad loaded = LoadManifest(JoinPaths(folder, file));
+    if (loaded.error) return *loaded.error;
+    taken.insert(lookupPreprocess(key));
+    store.entries[key] = std::move(loaded.manifest);
   }
-  return named;
+  for (const BuiltInEntry& entry : builtIns) {
+    std::string key(entry.name);
+    std::string normal = lookupPreprocess(key);
+    if (!wanted.contains(normal) || taken.contains(normal)) continue;
+    ManifestLoad loaded =
+        LoadManifestText(std::string(entry.text), "built-in catalog entry " + key);
+    if (loaded.error) return *loaded.error;
+    store.entries[key] = std::move(loaded.manifest);
+    store.builtIn.insert(key);
+  }
+  return store;
 }
 
-Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
-                                    const std::set<std::string>& names) {
-  return LoadCatalogWith(folder, BuiltInEntriesNamed(BuiltInCatalogEntries(), names));
+namespace {
+
+// Lower case as addresses are compared: byte by byte, ASCII letters only.
+std::string lowerASCII(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+}  // namespace
+
+std::vector<BuiltInEntry> BuiltInEntriesAt(const std::string& address) {
+  std::string wanted = lowerASCII(address);
+  while (wanted.ends_with("/")) wanted.pop_back();
+  if (wanted.ends_with(".git")) wanted.resize(wanted.size() - 4);
+  std::vector<BuiltInEntry> found;
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    if (lowerASCII(entry.text).find(wanted) != std::string::npos) {
+      found.push_back(entry);
+    }
+  }
+  return found;
 }
 
 }  // namespace velum

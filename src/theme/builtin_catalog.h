@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,15 +30,18 @@ Result<ThemeStore> LoadCatalogWith(const std::string& folder,
 // LoadCatalogWith the program's own entries.
 Result<ThemeStore> LoadFullCatalog(const std::string& folder);
 
-// The entries of `builtIns` named in `names` (compared as lookups compare).
-std::vector<BuiltInEntry> BuiltInEntriesNamed(const std::vector<BuiltInEntry>& builtIns,
-                                              const std::set<std::string>& names);
+// The catalog as LoadCatalogWith gives it, holding only the entries whose
+// names equal one of `names` as lookups compare them: an entry is found
+// without reading every other one (and an unreadable other one is no
+// error). For a name it lacks, the full catalog tells what is close.
+Result<ThemeStore> LoadCatalogNamed(
+    const std::string& folder, const std::vector<std::string>& names,
+    const std::vector<BuiltInEntry>& builtIns = BuiltInCatalogEntries());
 
-// LoadFullCatalog for a caller that looks up only `names`: the user's own
-// entries, and of the program's only those named, so that the others are not
-// parsed.
-Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
-                                    const std::set<std::string>& names);
+// The built-in entries whose text holds `address` as SameThemeAddress
+// compares it (without case, a trailing "/" or ".git"): among them every
+// entry downloaded from there, since each writes its address out plainly.
+std::vector<BuiltInEntry> BuiltInEntriesAt(const std::string& address);
 
 // The built-in entry marked unsupported whose download address is `address`
 // (compared without case, a trailing "/" or ".git"), so that a theme that

@@ -1,5 +1,7 @@
 #include "theme/builtin_catalog.h"
 
+#include <cctype>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -62,17 +64,60 @@ TEST_F(BuiltInCatalogTest, ABrokenEntryIsNamed) {
   EXPECT_THAT(store.error().text(), HasSubstr("while parsing manifest built-in catalog entry bad"));
 }
 
-TEST_F(BuiltInCatalogTest, OnlyTheNamedEntriesAreRead) {
-  ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
-  std::vector<BuiltInEntry> builtIns = builtIns_;
-  builtIns.push_back({"bad", "assets: text\n"});
-  // Named as a lookup names them; the broken entry is never parsed.
-  auto store = LoadCatalogWith(folder_, BuiltInEntriesNamed(builtIns, {"NORD", "lepton", "none"}));
-  ASSERT_TRUE(store.ok()) << store.error().text();
-  std::vector<std::string> keys;
-  for (const auto& [key, m] : store->entries) keys.push_back(key);
-  EXPECT_THAT(keys, ::testing::ElementsAre("Nord", "lepton"));
-  EXPECT_TRUE(BuiltInEntriesNamed(builtIns, {}).empty());
+TEST_F(BuiltInCatalogTest, ANamedLoadFindsWhatTheFullCatalogFinds) {
+  testing::WriteTextFile(dir_ / "themes/nord.yaml", "name: nord\ndownload: https://x/mine\n");
+  testing::WriteTextFile(dir_ / "themes/own.yml", "name: own\n");
+  auto full = LoadCatalogWith(folder_, builtIns_);
+  ASSERT_TRUE(full.ok()) << full.error().text();
+  for (const std::string name : {"NORD", " Lepton.", "webext", "own", "nord"}) {
+    auto named = LoadCatalogNamed(folder_, {name}, builtIns_);
+    ASSERT_TRUE(named.ok()) << name << ": " << named.error().text();
+    EXPECT_EQ(named->entries.size(), 1u) << name;
+    auto found = named->Lookup(name);
+    ASSERT_TRUE(found.ok()) << name << ": " << found.error().text();
+    EXPECT_EQ(found->DownloadAt, full->Lookup(name)->DownloadAt) << name;
+    EXPECT_EQ(found->Name(), full->Lookup(name)->Name()) << name;
+    EXPECT_EQ(named->builtIn.size(),
+              full->builtIn.contains(named->entries.begin()->first) ? 1u : 0u)
+        << name;
+  }
+  auto none = LoadCatalogNamed(folder_, {"lepon"}, builtIns_);
+  ASSERT_TRUE(none.ok()) << none.error().text();
+  EXPECT_TRUE(none->entries.empty());
+}
+
+TEST_F(BuiltInCatalogTest, ANamedLoadReadsOnlyTheNamedEntries) {
+  testing::WriteTextFile(dir_ / "themes/broken.yaml", "assets: text\n");
+  testing::WriteTextFile(dir_ / "themes/own.yaml", "name: own\n");
+  auto named = LoadCatalogNamed(folder_, {"own", "lepton"}, builtIns_);
+  ASSERT_TRUE(named.ok()) << named.error().text();
+  EXPECT_EQ(named->entries.size(), 2u);
+  // The broken entry is still an error when it is the one asked for.
+  auto broken = LoadCatalogNamed(folder_, {"broken"}, builtIns_);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_THAT(broken.error().text(), HasSubstr("broken.yaml"));
+  EXPECT_FALSE(LoadCatalogNamed(dir_ / "nothing", {"own"}, builtIns_).ok());
+}
+
+TEST(BuiltInCatalog, EveryEntryIsFoundAtItsAddress) {
+  TempDir dir;
+  ScopedEnv home("HOME", dir.path());
+  size_t withAddress = 0;
+  for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
+    ManifestLoad loaded = LoadManifestText(std::string(entry.text), std::string(entry.name));
+    const std::string& address = loaded.manifest.DownloadAt;
+    if (address.empty()) continue;
+    ++withAddress;
+    std::string shouted = address;
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& typed : {address, shouted + ".git", address + "/"}) {
+      bool found = false;
+      for (const BuiltInEntry& at : BuiltInEntriesAt(typed)) found |= at.name == entry.name;
+      EXPECT_TRUE(found) << entry.name << " at " << typed;
+    }
+  }
+  EXPECT_GT(withAddress, 0u);
+  EXPECT_TRUE(BuiltInEntriesAt("https://nowhere.test/none/of-them").empty());
 }
 
 TEST(BuiltInCatalog, EveryEntryOfTheProgramLoads) {
