@@ -66,7 +66,9 @@ Result<Manifest> Download(const std::string& address, const std::string& kind,
     if (!local.ok()) return Errorf("couldn't use the folder %s: %w", address, local.error());
     return local;
   }
-  if (!manifest) {
+  // A catalog name is refused by its own entry when that is unsupported;
+  // an address is compared with the entries that are.
+  if (!manifest && kind != kKindBare) {
     if (auto known = UnsupportedThemeAt(address)) {
       return Errorf("theme %q can't be installed as a stylesheet theme: %w", known->Name(),
                     Error(TrimSpace(known->Unsupported)));
@@ -134,9 +136,9 @@ Result<Manifest> downloadByKind(const std::string& address, const std::string& k
                  : DownloadRepositoryArchive(address, tempDir, CacheDir(), manifest, branch);
     if (!result.ok()) return Errorf("couldn't use the repository %s: %w", address, result.error());
   } else if (kind == kKindBare) {
-    auto catalog = LoadFullCatalog(ConfigDir({"themes"}));
+    auto catalog = LoadThemeCatalog(ConfigDir({"themes"}));
     if (!catalog.ok()) return Errorf("while : %w", catalog.error());
-    auto entry = catalog->Lookup(address);
+    auto entry = LookupWithBuiltIns(std::move(*catalog), address);
     if (!entry.ok()) return entry.error();
     if (!entry->Unsupported.empty()) {
       return Errorf("theme %q can't be installed as a stylesheet theme: %w", address,

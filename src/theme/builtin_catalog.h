@@ -30,6 +30,13 @@ Result<ThemeStore> LoadCatalogWith(const std::string& folder,
 // LoadCatalogWith the program's own entries.
 Result<ThemeStore> LoadFullCatalog(const std::string& folder);
 
+// What ThemeStore::Lookup finds for `name` in the user's catalog `own` with
+// the built-in entries added, parsing no built-in entry but the one found;
+// the same error as Lookup's when there is none.
+Result<Manifest> LookupWithBuiltIns(
+    ThemeStore own, const std::string& name,
+    const std::vector<BuiltInEntry>& builtIns = BuiltInCatalogEntries());
+
 // The built-in entry marked unsupported whose download address is `address`
 // (compared without case, a trailing "/" or ".git"), so that a theme that
 // cannot work is refused by address as well as by name.
