@@ -50,7 +50,7 @@ void fingerprintEntry(const std::string& profile, const std::string& relative, i
     auto was = known.stamps->find(relative);
     auto print = known.files->find(relative);
     if (was != known.stamps->end() && print != known.files->end() && was->second == stamp &&
-        SettledStamp(stamp, known.stampedAt)) {
+        (known.ownScan || SettledStamp(stamp, known.stampedAt))) {
       out.files[relative] = print->second;
       return;
     }
