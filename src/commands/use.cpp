@@ -114,7 +114,16 @@ struct Installation {
   // is, and listed here.
   bool skipUnchanged = false;
   std::vector<std::string>* inPlace = nullptr;
+  // The profiles as shown, each looked up once for the whole run.
+  std::map<std::string, FirefoxProfile>* shown = nullptr;
 };
+
+// The profile at `path` as messages and hooks show it.
+const FirefoxProfile& shownProfile(const Installation& in, const std::string& path) {
+  auto found = in.shown->find(path);
+  if (found == in.shown->end()) found = in.shown->emplace(path, ShownProfile(path)).first;
+  return found->second;
+}
 
 // A fingerprint of everything that decides the files installed into the
 // profile at `path`; empty when the copy has no commit to tell it by.
@@ -275,7 +284,7 @@ void rollBack(SwappedProfile& done) {
 // takes to do so until the profile is recorded.
 Status installStaged(const Installation& in, const StagedInstall& staged, SwappedProfile& done) {
   const std::string& path = staged.profile;
-  FirefoxProfile profile = ShownProfile(path);
+  const FirefoxProfile& profile = shownProfile(in, path);
   int step = in.base + 1;
   if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", profile);
 
@@ -358,13 +367,13 @@ Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swappe
       const std::string& path = done.swap.staged.profile;
       themes[ProfileKey(path)] = {.theme = in.themeName, .variant = in.variant.Name};
       auto scan = scans.find(path);
-      auto file = InstallRecordFile(
-          ProfileKey(path),
-          installRecordOf(in, ShownProfile(path), scan != scans.end() ? &scan->second : nullptr));
+      auto file = InstallRecordFile(ProfileKey(path),
+                                    installRecordOf(in, shownProfile(in, path),
+                                                    scan != scans.end() ? &scan->second : nullptr));
       if (file.ok()) {
         records.push_back(std::move(*file));
       } else {
-        warn("Couldn't note what was installed into profile %s: %s", ShownProfile(path),
+        warn("Couldn't note what was installed into profile %s: %s", shownProfile(in, path),
              file.error().text());
       }
     }
@@ -438,7 +447,7 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     std::optional<InstallRecord>& installed = read->second;
     if (themeInPlace(in, path, registry, installed)) {
       lic(kCheck, in.base + 1, "The theme is already in place in profile %s: nothing to copy",
-          ShownProfile(path));
+          shownProfile(in, path));
       if (in.inPlace) in.inPlace->push_back(path);
       // What Firefox cached of the stylesheets goes all the same, as after
       // an installation: a reapply after a Firefox update relies on it.
@@ -463,7 +472,7 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     for (size_t i = from; i < staged.size(); ++i) (void)DiscardStaging(staged[i]);
   };
   for (const auto& path : paths) {
-    Status checked = CheckHooks(in.manifest, ShownProfile(path));
+    Status checked = CheckHooks(in.manifest, shownProfile(in, path));
     Result<StagedInstall> one = Error("not staged");
     if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);
     // The theme options set with `velum set` for this theme stay; when they
@@ -514,7 +523,7 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
 
   for (const auto& path : paths) {
     if (FirefoxHoldsProfile(path)) {
-      FirefoxProfile profile = ShownProfile(path);
+      const FirefoxProfile& profile = shownProfile(in, path);
       warn("%s is running with profile %s: the theme shows after it is restarted.",
            BrowserById(profile.BrowserId).name, profile);
     } else if (Status s = ClearStartupCache(in.osName, path); !s.ok()) {
@@ -610,6 +619,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   if (how.record) AdoptOldRecords(options, paths);
   std::vector<std::string> skipped;
   std::vector<std::string> inPlace;
+  std::map<std::string, FirefoxProfile> shown;
   for (const RevisionGroup& group : *groups) {
     const CopyOrigin origin = resolved.kind == kKindLocal
                                   ? CopyOrigin{.address = resolved.address}
@@ -625,13 +635,16 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
                     .replaceEdits = options.Bool("--replace-edits"),
                     .revision = group.choice,
                     .skipUnchanged = how.skipUnchanged,
-                    .inPlace = &inPlace};
+                    .inPlace = &inPlace,
+                    .shown = &shown};
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (Status s = installIntoProfiles(in, group.paths, P, skipped); !s.ok()) return s;
   }
   // Which profile changed is said even when there was one.
   if (how.record && paths.size() == 1 && skipped.empty() && inPlace.empty()) {
-    lic(kCheck, P, "Installed into profile %s", ShownProfile(paths.front()));
+    auto found = shown.find(paths.front());
+    lic(kCheck, P, "Installed into profile %s",
+        found != shown.end() ? found->second : ShownProfile(paths.front()));
   }
 
   if (!M2.Addons.empty()) {
