@@ -2,8 +2,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <map>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "base/sha1.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
+#include "state/simple_yaml.h"
 #include "state/yaml_writer.h"
 
 namespace velum {
@@ -69,101 +68,10 @@ std::string EncodeInstallRecord(const InstallRecord& record) {
 
 namespace {
 
-bool asciiAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// Text that reads the same as a YAML plain scalar on one line: letters,
-// digits and "_./+-" with single spaces between words, beginning with a
-// letter, a digit, "_" or "/", and none of the words that read as null.
-bool simplePlain(std::string_view text) {
-  if (text.empty() || text.back() == ' ') return false;
-  char first = text.front();
-  if (!asciiAlnum(first) && first != '_' && first != '/') {
-    return false;
-  }
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ' && text[i - 1] == ' ') return false;
-    if (!asciiAlnum(c) && c != '_' && c != '.' && c != '/' && c != '+' && c != '-' && c != ' ') {
-      return false;
-    }
-  }
-  return !YamlPlainIsNotText(std::string(text));
-}
-
-// A value: simple plain text, or simple text with ":" in double quotes.
-std::optional<std::string> simpleValue(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    std::string_view inner = text.substr(1, text.size() - 2);
-    for (char c : inner) {
-      if (!asciiAlnum(c) && c != '_' && c != '.' && c != '/' && c != '+' && c != '-' && c != ':') {
-        return std::nullopt;
-      }
-    }
-    return std::string(inner);
-  }
-  if (!simplePlain(text)) return std::nullopt;
-  return std::string(text);
-}
-
-// The mapping of a record written in the simple form velum writes (one
-// "key: value" a line, nested mappings indented by two spaces, every key and
-// value simple text as above), read without the general YAML parser;
-// nothing when the text is in any other form. A key with a nested mapping
-// maps to no text; a key with neither is left out, as YAML's null.
-struct SimpleMapping {
-  std::map<std::string, std::string> texts;
-  std::map<std::string, std::map<std::string, std::string>> nested;
-};
-
-std::optional<SimpleMapping> readSimpleMapping(std::string_view text) {
-  SimpleMapping out;
-  std::set<std::string> keys;
-  std::map<std::string, std::string>* open = nullptr;  // the nested mapping being read
-  if (text.empty() || text.back() != '\n') return std::nullopt;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    bool inner = line.starts_with("  ");
-    if (inner) {
-      if (!open) return std::nullopt;
-      line.remove_prefix(2);
-    } else {
-      open = nullptr;
-    }
-    size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    std::string_view key = line.substr(0, colon);
-    std::string_view rest = line.substr(colon + 1);
-    if (!simplePlain(key)) return std::nullopt;
-    if (rest.empty() && !inner) {
-      if (!keys.insert(std::string(key)).second) return std::nullopt;
-      open = &out.nested[std::string(key)];
-      continue;
-    }
-    if (!rest.starts_with(" ")) return std::nullopt;
-    auto value = simpleValue(rest.substr(1));
-    if (!value) return std::nullopt;
-    if (inner) {
-      if (!open->emplace(std::string(key), std::move(*value)).second) return std::nullopt;
-    } else {
-      if (!keys.insert(std::string(key)).second) return std::nullopt;
-      out.texts[std::string(key)] = std::move(*value);
-    }
-  }
-  // A key followed by nothing indented is null, not an empty mapping.
-  std::erase_if(out.nested, [](const auto& entry) { return entry.second.empty(); });
-  if (keys.empty()) return std::nullopt;
-  return out;
-}
-
 // DecodeInstallRecord for a record in the simple form; nothing for any
 // other text, which the general parser then reads.
 std::optional<std::optional<InstallRecord>> decodeSimple(const std::string& text) {
-  auto mapping = readSimpleMapping(text);
+  auto mapping = ReadSimpleMapping(text);
   if (!mapping) return std::nullopt;
   InstallRecord record;
   for (const auto& [key, field] : kFields) {
