@@ -149,6 +149,8 @@ bool hasUnterminatedQuote(const std::string& text) {
 
 std::optional<ThemeRecords> ParseRecords(const std::string& text) {
   if (hasUnterminatedQuote(text)) return std::nullopt;
+  // A text in the simple form is a mapping.
+  if (ReadSimpleMapping(text)) return DecodeRecords(text);
   try {
     YAML::Node root = YAML::Load(text);
     if (!root.IsDefined() || root.IsNull()) return ThemeRecords{};
