@@ -59,6 +59,7 @@ TEST(InstallRecord, TheSimpleFormReadsAsTheGeneralParserReadsIt) {
       EncodeInstallRecord({.theme = "t", .files = {{"chrome/ü.css", "#1"}, {"-x", "~"}}}),
       EncodeInstallRecord({.theme = "t", .address = "C:\\themes\\x", .pinned = "v1.0"}),
       "theme: lepton\nfiles:\n  user.js: 85944171f73967e8\n",
+      "theme: simplefox\naddress: https://github.com/o/r\nfirefox: 89+\n",
       "theme: lepton\nfiles:\ncommit: abc\n",
       "theme: lepton\nfiles: text\nsource: ~\n",
       "theme: lepton\ntheme: other\n",

@@ -215,6 +215,12 @@ TEST(DecodeRecords, TheSimpleFormReadsAsTheGeneralParserReadsIt) {
       "? " + std::string(129, 'a') + "\n: blue\n",
       std::string(129, 'a') + ": blue\n",
       "a: b # c\n",
+      "a: https://github.com/o/r\nb: x:y z\n",
+      "a: b:\n",
+      "a: b: c\n",
+      "a: b:c:\n",
+      "a:b: c\n",
+      "a: b :c\n",
       "- a\n",
       "",
   };

@@ -11,10 +11,10 @@ bool asciiAlnum(char c) {
 }
 
 // Text that reads as the same text as a YAML plain scalar on one line:
-// letters, digits and "_./+-" with single spaces between words, beginning
-// with a letter, a digit, "_" or "/", and none of the words that read as
-// null.
-bool simplePlain(std::string_view text) {
+// letters, digits and "_./+-" (and, with `colons`, ":" followed by one of
+// them) with single spaces between words, beginning with a letter, a digit,
+// "_" or "/", and none of the words that read as null.
+bool simplePlain(std::string_view text, bool colons = false) {
   if (text.empty() || text.back() == ' ') return false;
   char first = text.front();
   if (!asciiAlnum(first) && first != '_' && first != '/') {
@@ -23,6 +23,8 @@ bool simplePlain(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == ' ' && text[i - 1] == ' ') return false;
+    // In a value, ":" is text where no space or end follows it ("https://").
+    if (c == ':' && colons && i + 1 < text.size() && text[i + 1] != ' ') continue;
     if (!asciiAlnum(c) && c != '_' && c != '.' && c != '/' && c != '+' && c != '-' && c != ' ') {
       return false;
     }
@@ -42,7 +44,7 @@ std::optional<std::string> simpleValue(std::string_view text) {
     }
     return std::string(inner);
   }
-  if (!simplePlain(text)) return std::nullopt;
+  if (!simplePlain(text, /*colons=*/true)) return std::nullopt;
   return std::string(text);
 }
 

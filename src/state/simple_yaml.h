@@ -1,7 +1,8 @@
 // The simple form of YAML that velum writes its records in, read without
 // the general parser: one "key: value" a line, nested mappings indented by
 // two spaces, every key and value plain text of letters, digits, "_./+-"
-// and single spaces (or, for a value, such text with ":" in double quotes).
+// and single spaces (a value may hold ":" followed by such a character, as
+// "https://", or be such text with ":" in double quotes).
 // Such a text reads here exactly as the general parser reads it; any other
 // text is left to the general parser.
 #pragma once
