@@ -104,7 +104,29 @@ std::vector<std::string> elementsOf(const std::string& cleaned, PathStyle style)
 
 }  // namespace
 
+namespace {
+
+// Whether a path in the Posix style is clean already: no empty, "." or ".."
+// element and no separator at the end (but for "/" itself).
+bool cleanPosixPath(std::string_view path) {
+  if (path.empty()) return false;
+  size_t start = path[0] == '/' ? 1 : 0;
+  if (start == path.size()) return start == 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view elem = path.substr(start, end - start);
+    if (elem.empty() || elem == "." || elem == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string CleanPath(std::string_view path, PathStyle style) {
+  // Most paths are clean already: they come back as they are.
+  if (style == PathStyle::Posix && cleanPosixPath(path)) return std::string(path);
   if (path.empty()) return ".";
   Root root = rootOf(path, style);
   std::vector<std::string_view> out;

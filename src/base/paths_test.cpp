@@ -33,6 +33,17 @@ TEST(Paths, Clean) {
       {kPosix, "/a/b/..", "/a"},
       {kPosix, "a\\b", "a\\b"},  // a backslash is part of a POSIX name
       {kPosix, "C:/x", "C:/x"},
+      // Clean paths, and paths that are clean but for one element.
+      {kPosix, "/home/u/.cache/velum/t/_/chrome/a.css", "/home/u/.cache/velum/t/_/chrome/a.css"},
+      {kPosix, "rel/.hidden/..x/x..", "rel/.hidden/..x/x.."},
+      {kPosix, "a", "a"},
+      {kPosix, ".", "."},
+      {kPosix, "..", ".."},
+      {kPosix, "/..", "/"},
+      {kPosix, "/a/.", "/a"},
+      {kPosix, "./a", "a"},
+      {kPosix, "//", "/"},
+      {kPosix, "/a//", "/a"},
       {kWindows, "C:\\Users\\Zo\xc3\xab\\..\\x", "C:\\Users\\x"},
       {kWindows, "c:/a//b/./c/", "C:\\a\\b\\c"},
       {kWindows, "C:\\..\\..\\x", "C:\\x"},  // nothing climbs above a drive

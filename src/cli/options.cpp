@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "base/text.h"
 #include "cli/usage.h"
@@ -186,31 +189,85 @@ std::optional<Options> parseGetLine(const std::vector<std::string>& args) {
   return o;
 }
 
+std::optional<Options> parseUseLine(const std::vector<std::string>& args) {
+  // Options that take a value: the name as written (short or long) -> key.
+  constexpr std::pair<std::string_view, std::string_view> kValued[] = {
+      {"-p", "--profiles"},
+      {"--profiles", "--profiles"},
+      {"--profiles-dir", "--profiles-dir"},
+      {"--browser", "--browser"},
+  };
+  constexpr std::pair<std::string_view, std::string_view> kFlags[] = {
+      {"-a", "--all-profiles"},
+      {"--all-profiles", "--all-profiles"},
+      {"--skip-manifest-source", "--skip-manifest-source"},
+      {"--replace-edits", "--replace-edits"},
+  };
+  Options o = emptyOptions();
+  std::set<std::string_view> given;
+  std::vector<std::string> positionals;
+  // A value that looks like an option, or none at all, is left to the grammar.
+  auto plainValue = [](const std::string& value) { return !value.empty() && value[0] != '-'; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.empty() || arg[0] != '-') {
+      positionals.push_back(arg);
+      continue;
+    }
+    bool known = false;
+    for (const auto& [name, key] : kFlags) {
+      if (arg != name) continue;
+      if (!given.insert(key).second) return std::nullopt;
+      o.values[std::string(key)] = true;
+      known = true;
+    }
+    for (const auto& [name, key] : kValued) {
+      if (known) break;
+      std::string value;
+      if (arg == name) {
+        if (i + 1 >= args.size() || !plainValue(args[i + 1])) return std::nullopt;
+        value = args[++i];
+      } else if (name.starts_with("--") && arg.size() > name.size() + 1 &&
+                 arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        if (!plainValue(value)) return std::nullopt;
+      } else {
+        continue;
+      }
+      if (!given.insert(key).second) return std::nullopt;
+      o.values[std::string(key)] = value;
+      known = true;
+    }
+    if (!known) return std::nullopt;
+  }
+  if (positionals.size() < 2 || positionals.size() > 3 || positionals[0] != "use") {
+    return std::nullopt;
+  }
+  for (size_t k = 1; k < positionals.size(); ++k) {
+    if (positionals[k].empty()) return std::nullopt;
+  }
+  o.values["use"] = true;
+  o.values["THEME_NAME"] = positionals[1];
+  if (positionals.size() == 3) o.values["VARIANT"] = positionals[2];
+  return o;
+}
+
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   ParseOutcome outcome;
   if (asksForHelp(args)) {
     outcome.kind = ParseOutcome::Kind::Help;
     return outcome;
   }
-  // "version" alone is answered without building the grammar, which costs
-  // more than the rest of the run.
-  if (auto v = parseVersionLine(args)) {
-    outcome.kind = ParseOutcome::Kind::Parsed;
-    outcome.options = std::move(*v);
-    return outcome;
-  }
-  // So is "status" with its own options written out in full: a look at the
-  // profiles should cost little more than starting the program.
-  if (auto v = parseStatusLine(args)) {
-    outcome.kind = ParseOutcome::Kind::Parsed;
-    outcome.options = std::move(*v);
-    return outcome;
-  }
-  // And "get THEME_NAME" alone: a download should cost what the download does.
-  if (auto v = parseGetLine(args)) {
-    outcome.kind = ParseOutcome::Kind::Parsed;
-    outcome.options = std::move(*v);
-    return outcome;
+  // The command lines that start and script most often are read without
+  // building the grammar, which costs more than the rest of a short run:
+  // "version" alone, "status" and "use" with the options scripts give them,
+  // "get THEME_NAME" alone.
+  for (auto* shortcut : {parseVersionLine, parseStatusLine, parseGetLine, parseUseLine}) {
+    if (auto v = shortcut(args)) {
+      outcome.kind = ParseOutcome::Kind::Parsed;
+      outcome.options = std::move(*v);
+      return outcome;
+    }
   }
   return parseWithGrammar(args);
 }

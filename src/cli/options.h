@@ -50,6 +50,13 @@ std::optional<Options> parseStatusLine(const std::vector<std::string>& args);
 // other command line.
 std::optional<Options> parseGetLine(const std::vector<std::string>& args);
 
+// The options of "use THEME_NAME [VARIANT]" with no options but
+// "--all-profiles" (or "-a"), "--profiles" (or "-p"), "--profiles-dir",
+// "--browser", "--skip-manifest-source" and "--replace-edits", each written
+// out in full and given at most once, made without the general parser;
+// nothing for any other command line.
+std::optional<Options> parseUseLine(const std::vector<std::string>& args);
+
 // Parses through the docopt grammar alone (no help check, no shortcut).
 ParseOutcome parseWithGrammar(const std::vector<std::string>& args);
 

@@ -146,6 +146,57 @@ TEST(CommandLine, StatusShortcutAgreesWithTheGrammar) {
             ParseOutcome::Kind::Invalid);
 }
 
+TEST(CommandLine, UseShortcutAgreesWithTheGrammar) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"use", "t"},
+           {"use", "t", "dark"},
+           {"-a", "use", "t"},
+           {"use", "simplefox", "-a", "--profiles-dir", "/p q", "--skip-manifest-source"},
+           {"use", "bench", "--profiles", "/a,/b", "--skip-manifest-source"},
+           {"--profiles=/a", "use", "t", "v", "--replace-edits"},
+           {"use", "t", "-p", "x", "--browser=zen,firefox", "--profiles-dir=rel/d"},
+           {"use", "t", "--all-profiles", "--browser", "librewolf"},
+           {"use", "use"},
+           {"use", "status", "use"},
+           {"use", "https://example.com/o/r.git"},
+       }) {
+    auto shortcut = parseUseLine(args);
+    ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);
+    auto grammar = parseWithGrammar(args);
+    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
+    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options))
+        << ::testing::PrintToString(args);
+    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
+  }
+  // Everything else is left to the grammar, which accepts some of these
+  // (abbreviations, other options, "--") and refuses others.
+  for (auto args : std::vector<std::vector<std::string>>{
+           {},
+           {"use"},
+           {"t", "use"},
+           {"use", "t", "v", "extra"},
+           {"use", ""},
+           {"use", "t", "-a", "-a"},
+           {"use", "t", "-a", "--all-profiles"},
+           {"use", "t", "--all"},
+           {"use", "t", "-ap", "x"},
+           {"use", "t", "-px"},
+           {"use", "t", "--profiles"},
+           {"use", "t", "--profiles="},
+           {"use", "t", "--profiles", "-a"},
+           {"use", "t", "-p", "a", "--profiles", "b"},
+           {"use", "t", "--keep"},
+           {"use", "t", "--color=never"},
+           {"use", "--", "-t"},
+           {"try", "t"},
+           {"status"},
+       }) {
+    EXPECT_FALSE(parseUseLine(args).has_value()) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(ParseCommandLine({"use", "t", "-p", "a", "--profiles", "b"}).kind,
+            ParseOutcome::Kind::Invalid);
+}
+
 TEST(CommandLine, StatusAndItsOption) {
   auto s = ParseCommandLine({"status", "--offline", "--profiles-dir", "/p"});
   ASSERT_EQ(s.kind, ParseOutcome::Kind::Parsed) << s.message;

@@ -19,8 +19,11 @@
 namespace velum {
 
 std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profilePath,
-                                                        const ThemeRecord& current) {
-  auto installed = ReadInstallRecord(ProfileKey(profilePath));
+                                                        const ThemeRecord& current,
+                                                        const std::optional<InstallRecord>* read) {
+  std::optional<InstallRecord> own;
+  if (!read) own = ReadInstallRecord(ProfileKey(profilePath));
+  const std::optional<InstallRecord>& installed = read ? *read : own;
   if (!installed || installed->theme != current.theme || installed->variant != current.variant) {
     return std::nullopt;
   }
@@ -53,7 +56,8 @@ std::vector<std::string> FilesChangedSince(const std::string& profilePath,
 }
 
 std::vector<std::string> HandEditedFilesOf(const std::string& profilePath,
-                                           const ThemeRecords* recorded) {
+                                           const ThemeRecords* recorded,
+                                           const std::optional<InstallRecord>* installed) {
   std::optional<ThemeRecords> read;
   if (!recorded) {
     auto current = RecordedCurrentThemes();
@@ -63,7 +67,8 @@ std::vector<std::string> HandEditedFilesOf(const std::string& profilePath,
   }
   auto found = recorded->find(ProfileKey(profilePath));
   if (found == recorded->end()) return {};
-  auto edited = HandEditedFiles(profilePath, found->second).value_or(std::vector<std::string>{});
+  auto edited =
+      HandEditedFiles(profilePath, found->second, installed).value_or(std::vector<std::string>{});
   // A file that is gone holds nothing to lose: putting the theme's back asks
   // nothing (a run stopped while it swapped chrome/ leaves it so, too).
   std::erase_if(edited, [&](const std::string& file) {
@@ -83,8 +88,9 @@ std::string SomeOf(const std::vector<std::string>& paths) {
 }
 
 Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level,
-                                     const ThemeRecords* recorded) {
-  std::vector<std::string> edited = HandEditedFilesOf(profilePath, recorded);
+                                     const ThemeRecords* recorded,
+                                     const std::optional<InstallRecord>* read) {
+  std::vector<std::string> edited = HandEditedFilesOf(profilePath, recorded, read);
   if (edited.empty()) return EditsVerdict::Go;
   const FirefoxProfile name = ShownProfile(profilePath);
   warn("Profile %s was changed by hand since velum last wrote its theme: %s", name, SomeOf(edited));

@@ -16,8 +16,11 @@ namespace velum {
 // velum installed there (changed, added or removed by hand since); nothing
 // when that is not known (no record of the installation, or one of another
 // theme than `current`, such as one an earlier velum replaced).
-std::optional<std::vector<std::string>> HandEditedFiles(const std::string& profilePath,
-                                                        const ThemeRecord& current);
+// `read`, when given, holds the profile's installation record as already
+// read (nothing inside: it has none), which is then not read again.
+std::optional<std::vector<std::string>> HandEditedFiles(
+    const std::string& profilePath, const ThemeRecord& current,
+    const std::optional<InstallRecord>* read = nullptr);
 
 // The same against a record of the installation already read.
 std::vector<std::string> FilesChangedSince(const std::string& profilePath,
@@ -25,7 +28,8 @@ std::vector<std::string> FilesChangedSince(const std::string& profilePath,
 // The same for the theme recorded for the profile in currently.yaml (read
 // here unless `recorded` holds it already); empty when it has none.
 std::vector<std::string> HandEditedFilesOf(const std::string& profilePath,
-                                           const ThemeRecords* recorded = nullptr);
+                                           const ThemeRecords* recorded = nullptr,
+                                           const std::optional<InstallRecord>* read = nullptr);
 
 // "a, b and 3 more": the first few of the paths, for a message.
 std::string SomeOf(const std::vector<std::string>& paths);
@@ -43,8 +47,10 @@ enum class EditsVerdict {
 // skipped); without a terminal the profile is skipped unless
 // `replaceEdits`. Where they are to be replaced they are first kept in a new
 // dated folder (see kept_edits.h), named in the output.
+// `recorded` and `read` are as for HandEditedFilesOf.
 Result<EditsVerdict> SettleHandEdits(const std::string& profilePath, bool replaceEdits, int level,
-                                     const ThemeRecords* recorded = nullptr);
+                                     const ThemeRecords* recorded = nullptr,
+                                     const std::optional<InstallRecord>* read = nullptr);
 
 // After velum itself changed `relative` (a profile-relative path such as
 // "user.js") outside an installation, the recorded fingerprint follows, so

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -113,7 +114,16 @@ struct Installation {
   // is, and listed here.
   bool skipUnchanged = false;
   std::vector<std::string>* inPlace = nullptr;
+  // The profiles as shown, each looked up once for the whole run.
+  std::map<std::string, FirefoxProfile>* shown = nullptr;
 };
+
+// The profile at `path` as messages and hooks show it.
+const FirefoxProfile& shownProfile(const Installation& in, const std::string& path) {
+  auto found = in.shown->find(path);
+  if (found == in.shown->end()) found = in.shown->emplace(path, ShownProfile(path)).first;
+  return found->second;
+}
 
 // A fingerprint of everything that decides the files installed into the
 // profile at `path`; empty when the copy has no commit to tell it by.
@@ -152,7 +162,8 @@ int64_t nanosOf(const std::string& text) {
 // where their size or times changed). A first look that had to read the
 // files notes their stamps, so that the next one need not.
 bool themeInPlace(const Installation& in, const std::string& path,
-                  const std::optional<ThemeRecords>& registry) {
+                  const std::optional<ThemeRecords>& registry,
+                  std::optional<InstallRecord>& installed) {
   if (!in.skipUnchanged || !in.record || !registry) return false;
   // A theme with hooks has them run on every installation.
   if (!in.manifest.Run.Before.empty() || !in.manifest.Run.After.empty()) return false;
@@ -161,7 +172,6 @@ bool themeInPlace(const Installation& in, const std::string& path,
       entry->second != ThemeRecord{.theme = in.themeName, .variant = in.variant.Name}) {
     return false;
   }
-  auto installed = ReadInstallRecord(ProfileKey(path));
   if (!installed || installed->theme != in.themeName || installed->variant != in.variant.Name ||
       !installed->pendingFiles.empty() || installed->files.empty()) {
     return false;
@@ -185,9 +195,20 @@ bool themeInPlace(const Installation& in, const std::string& path,
   return true;
 }
 
-// What is now in the profile, for `velum status`.
-InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& profile) {
-  FileScan scan = ScanInstalledFiles(profile.Path);
+// What is now in the profile, for `velum status`. `staged`, when given, is
+// the scan of the files as they were staged: where no hook ran, the files
+// that kept their stamps since are not read again.
+InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& profile,
+                              const FileScan* staged) {
+  const bool hooks = !in.manifest.Run.Before.empty() || !in.manifest.Run.After.empty();
+  KnownFiles known;
+  if (staged && !hooks) {
+    known = {.files = &staged->files,
+             .stamps = &staged->stamps,
+             .stampedAt = staged->stampedAt,
+             .ownScan = true};
+  }
+  FileScan scan = ScanInstalledFiles(profile.Path, known);
   return InstallRecord{.theme = in.themeName,
                        .variant = in.variant.Name,
                        .installedAt = UtcTimestamp(),
@@ -214,12 +235,19 @@ InstallRecord installRecordOf(const Installation& in, const FirefoxProfile& prof
 // files, so that a run stopped before the new record is written does not
 // take velum's own files for changes made by hand. The records are written
 // together, before any profile changes.
-void notePendingFiles(const std::vector<StagedInstall>& staged) {
+// `records` holds the records as read before the staging; `scans`
+// receives the scan of each staged folder, by profile.
+void notePendingFiles(const std::vector<StagedInstall>& staged,
+                      const std::map<std::string, std::optional<InstallRecord>>& records,
+                      std::map<std::string, FileScan>& scans) {
   std::vector<AtomicFile> notes;
   for (const StagedInstall& one : staged) {
-    auto installed = ReadInstallRecord(ProfileKey(one.profile));
+    FileScan& scan = scans[one.profile] = ScanInstalledFiles(one.folder);
+    auto read = records.find(one.profile);
+    std::optional<InstallRecord> installed =
+        read != records.end() ? read->second : ReadInstallRecord(ProfileKey(one.profile));
     if (!installed) continue;
-    installed->pendingFiles = FingerprintInstalledFiles(one.folder);
+    installed->pendingFiles = scan.files;
     auto file = InstallRecordFile(ProfileKey(one.profile), *installed);
     if (!file.ok()) {
       d("couldn't note the files being installed: %s", file.error().text());
@@ -256,7 +284,7 @@ void rollBack(SwappedProfile& done) {
 // takes to do so until the profile is recorded.
 Status installStaged(const Installation& in, const StagedInstall& staged, SwappedProfile& done) {
   const std::string& path = staged.profile;
-  FirefoxProfile profile = ShownProfile(path);
+  const FirefoxProfile& profile = shownProfile(in, path);
   int step = in.base + 1;
   if (in.severalProfiles) lic(kBullet, in.base, "With profile %s", profile);
 
@@ -329,7 +357,8 @@ Status installStaged(const Installation& in, const StagedInstall& staged, Swappe
 // one writing of the registry and the installation records, and keeps their
 // new state. When the recording fails, every one of them is put back as it
 // was.
-Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swapped) {
+Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swapped,
+                     const std::map<std::string, FileScan>& scans) {
   if (swapped.empty()) return {};
   if (in.record) {
     ThemeRecords themes;
@@ -337,11 +366,14 @@ Status recordSwapped(const Installation& in, std::vector<SwappedProfile>& swappe
     for (const SwappedProfile& done : swapped) {
       const std::string& path = done.swap.staged.profile;
       themes[ProfileKey(path)] = {.theme = in.themeName, .variant = in.variant.Name};
-      auto file = InstallRecordFile(ProfileKey(path), installRecordOf(in, ShownProfile(path)));
+      auto scan = scans.find(path);
+      auto file = InstallRecordFile(ProfileKey(path),
+                                    installRecordOf(in, shownProfile(in, path),
+                                                    scan != scans.end() ? &scan->second : nullptr));
       if (file.ok()) {
         records.push_back(std::move(*file));
       } else {
-        warn("Couldn't note what was installed into profile %s: %s", ShownProfile(path),
+        warn("Couldn't note what was installed into profile %s: %s", shownProfile(in, path),
              file.error().text());
       }
     }
@@ -402,15 +434,20 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     auto recorded = RecordedCurrentThemes();
     if (recorded.ok()) registry = recorded->value_or(ThemeRecords{});
   }
+  // Each profile's installation record is read once, for every look below.
+  std::map<std::string, std::optional<InstallRecord>> records;
   std::vector<std::string> paths;
   for (const auto& path : targets) {
     if (!in.record) {
       paths.push_back(path);
       continue;
     }
-    if (themeInPlace(in, path, registry)) {
+    auto [read, fresh] = records.try_emplace(path);
+    if (fresh) read->second = ReadInstallRecord(ProfileKey(path));
+    std::optional<InstallRecord>& installed = read->second;
+    if (themeInPlace(in, path, registry, installed)) {
       lic(kCheck, in.base + 1, "The theme is already in place in profile %s: nothing to copy",
-          ShownProfile(path));
+          shownProfile(in, path));
       if (in.inPlace) in.inPlace->push_back(path);
       // What Firefox cached of the stylesheets goes all the same, as after
       // an installation: a reapply after a Firefox update relies on it.
@@ -419,7 +456,8 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
       }
       continue;
     }
-    auto verdict = SettleHandEdits(path, in.replaceEdits, level, registry ? &*registry : nullptr);
+    auto verdict =
+        SettleHandEdits(path, in.replaceEdits, level, registry ? &*registry : nullptr, &installed);
     if (!verdict.ok()) return verdict.error();
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (*verdict == EditsVerdict::Go) {
@@ -434,7 +472,7 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     for (size_t i = from; i < staged.size(); ++i) (void)DiscardStaging(staged[i]);
   };
   for (const auto& path : paths) {
-    Status checked = CheckHooks(in.manifest, ShownProfile(path));
+    Status checked = CheckHooks(in.manifest, shownProfile(in, path));
     Result<StagedInstall> one = Error("not staged");
     if (checked.ok()) one = StageInstall(in.manifest, in.osName, in.variant, path);
     // The theme options set with `velum set` for this theme stay; when they
@@ -463,28 +501,29 @@ Status installIntoProfiles(const Installation& in, const std::vector<std::string
     }
   }
 
-  if (in.record) notePendingFiles(staged);
+  std::map<std::string, FileScan> scans;
+  if (in.record) notePendingFiles(staged, records, scans);
   // A failure part-way leaves the profiles before it installed and recorded.
   std::vector<SwappedProfile> swapped;
   for (size_t i = 0; i < staged.size(); ++i) {
     if (Status stop = StopRequested(); !stop.ok()) {
       discard(i);
-      if (Status s = recordSwapped(in, swapped); !s.ok()) return s;
+      if (Status s = recordSwapped(in, swapped, scans); !s.ok()) return s;
       return stop;
     }
     SwappedProfile done;
     if (Status s = installStaged(in, staged[i], done); !s.ok()) {
       discard(i + 1);
-      if (Status r = recordSwapped(in, swapped); !r.ok()) return r;
+      if (Status r = recordSwapped(in, swapped, scans); !r.ok()) return r;
       return s;
     }
     swapped.push_back(std::move(done));
   }
-  if (Status s = recordSwapped(in, swapped); !s.ok()) return s;
+  if (Status s = recordSwapped(in, swapped, scans); !s.ok()) return s;
 
   for (const auto& path : paths) {
     if (FirefoxHoldsProfile(path)) {
-      FirefoxProfile profile = ShownProfile(path);
+      const FirefoxProfile& profile = shownProfile(in, path);
       warn("%s is running with profile %s: the theme shows after it is restarted.",
            BrowserById(profile.BrowserId).name, profile);
     } else if (Status s = ClearStartupCache(in.osName, path); !s.ok()) {
@@ -580,6 +619,7 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
   if (how.record) AdoptOldRecords(options, paths);
   std::vector<std::string> skipped;
   std::vector<std::string> inPlace;
+  std::map<std::string, FirefoxProfile> shown;
   for (const RevisionGroup& group : *groups) {
     const CopyOrigin origin = resolved.kind == kKindLocal
                                   ? CopyOrigin{.address = resolved.address}
@@ -595,13 +635,16 @@ Status RunUseWorkflow(const Options& options, const UseWorkflow& how) {
                     .replaceEdits = options.Bool("--replace-edits"),
                     .revision = group.choice,
                     .skipUnchanged = how.skipUnchanged,
-                    .inPlace = &inPlace};
+                    .inPlace = &inPlace,
+                    .shown = &shown};
     if (Status stop = StopRequested(); !stop.ok()) return stop;
     if (Status s = installIntoProfiles(in, group.paths, P, skipped); !s.ok()) return s;
   }
   // Which profile changed is said even when there was one.
   if (how.record && paths.size() == 1 && skipped.empty() && inPlace.empty()) {
-    lic(kCheck, P, "Installed into profile %s", ShownProfile(paths.front()));
+    auto found = shown.find(paths.front());
+    lic(kCheck, P, "Installed into profile %s",
+        found != shown.end() ? found->second : ShownProfile(paths.front()));
   }
 
   if (!M2.Addons.empty()) {

@@ -2,6 +2,10 @@
 
 #include <re2/re2.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "base/format.h"
@@ -18,17 +22,31 @@ std::string valueText(const nlohmann::json& value) {
   return value.dump();
 }
 
+// The expression that finds the user_pref calls of `name`, built once for
+// each name (the expression costs much more to build than to run).
+const RE2& callExpression(const std::string& name) {
+  static std::mutex guard;
+  static std::map<std::string, std::unique_ptr<RE2>> built;
+  std::lock_guard<std::mutex> lock(guard);
+  std::unique_ptr<RE2>& call = built[name];
+  if (!call) {
+    // One user_pref("NAME", VALUE); call per line. Blanks are matched as
+    // spaces and tabs only, so that no match runs over a line break.
+    const std::string blanks = R"([\t\f\r ]*)";
+    RE2::Options options;
+    options.set_log_errors(false);
+    call = std::make_unique<RE2>("(?m)^" + blanks + R"(user_pref\(")" + RE2::QuoteMeta(name) +
+                                     "\"" + blanks + "," + blanks + R"((.+)\))" + blanks + ";?" +
+                                     blanks + "$",
+                                 options);
+  }
+  return *call;
+}
+
 }  // namespace
 
 Result<std::string> ValueOfUserPrefCall(const std::string& prefsText, const std::string& name) {
-  // One user_pref("NAME", VALUE); call per line. Blanks are matched as
-  // spaces and tabs only, so that no match runs over a line break.
-  const std::string blanks = R"([\t\f\r ]*)";
-  RE2::Options options;
-  options.set_log_errors(false);
-  const RE2 call("(?m)^" + blanks + R"(user_pref\(")" + RE2::QuoteMeta(name) + "\"" + blanks + "," +
-                     blanks + R"((.+)\))" + blanks + ";?" + blanks + "$",
-                 options);
+  const RE2& call = callExpression(name);
   if (!call.ok()) return Errorf("while building the expression for %q: %s", name, call.error());
 
   // The last call wins, as it does when Firefox reads the file.

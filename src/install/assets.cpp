@@ -74,24 +74,35 @@ Result<std::vector<std::string>> AssetsPaths(const Manifest& manifest, const std
   return paths;
 }
 
-Result<std::string> DestinationPathOfAsset(const Manifest& manifest, const std::string& asset,
-                                           const std::string& profilePath,
-                                           const std::string& osName, const Variant& variant) {
+namespace {
+
+// The copy-from folder as a cleaned path inside the theme root.
+Result<std::string> copyFromFolder(const Manifest& manifest, const std::string& osName,
+                                   const Variant& variant) {
+  const std::string& root = manifest.DownloadedTo;
+  std::string copyFrom = CleanPath(JoinPaths(
+      root, CleanPath(RenderFileTemplate(manifest.CopyFrom, osName, variant, manifest.OSNames))));
+  if (!IsInsidePath(copyFrom, root)) {
+    return Errorf("copy from %q is outside of the theme's root %q", copyFrom, root);
+  }
+  return copyFrom;
+}
+
+// DestinationPathOfAsset with the copy-from folder worked out already.
+Result<std::string> destinationUnder(const Manifest& manifest, const std::string& asset,
+                                     const std::string& profilePath,
+                                     const Result<std::string>& copyFrom) {
   const std::string& root = manifest.DownloadedTo;
   // Containment is decided on whole path elements: "/themes/x_evil" is not
   // inside "/themes/x".
   if (!IsInsidePath(asset, root)) {
     return Errorf("asset %q is outside of the theme's root %q", asset, root);
   }
-  std::string copyFrom = CleanPath(JoinPaths(
-      root, CleanPath(RenderFileTemplate(manifest.CopyFrom, osName, variant, manifest.OSNames))));
-  if (!IsInsidePath(copyFrom, root)) {
-    return Errorf("copy from %q is outside of the theme's root %q", copyFrom, root);
-  }
-  auto rel = RelativePath(copyFrom, asset);
+  if (!copyFrom.ok()) return copyFrom.error();
+  auto rel = RelativePath(*copyFrom, asset);
   if (!rel) {
-    return Errorf("couldn't make %s relative to %s: %w", asset, copyFrom,
-                  Error(Sprintf("can't make %s relative to %s", asset, copyFrom)));
+    return Errorf("couldn't make %s relative to %s: %w", asset, *copyFrom,
+                  Error(Sprintf("can't make %s relative to %s", asset, *copyFrom)));
   }
   std::string dest = JoinPaths(profilePath, "chrome", *rel);
   if (!IsInsidePath(dest, profilePath) || CleanPath(dest) == CleanPath(profilePath)) {
@@ -106,6 +117,14 @@ Result<std::string> DestinationPathOfAsset(const Manifest& manifest, const std::
                   asset, dest, chrome);
   }
   return dest;
+}
+
+}  // namespace
+
+Result<std::string> DestinationPathOfAsset(const Manifest& manifest, const std::string& asset,
+                                           const std::string& profilePath,
+                                           const std::string& osName, const Variant& variant) {
+  return destinationUnder(manifest, asset, profilePath, copyFromFolder(manifest, osName, variant));
 }
 
 namespace {
@@ -169,6 +188,8 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   // What goes where, first; then the writing.
   std::vector<PlannedAsset> planned;
   RealLocations locations{.themeRoot = manifest.DownloadedTo};
+  // The same for every asset: worked out once.
+  const Result<std::string> copyFrom = copyFromFolder(manifest, osName, variant);
   for (const auto& path : *paths) {
     auto kind = StatPath(path);
     if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
@@ -187,7 +208,7 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
                "\n");
       continue;
     }
-    auto dest = DestinationPathOfAsset(manifest, path, profilePath, osName, variant);
+    auto dest = destinationUnder(manifest, path, profilePath, copyFrom);
     if (!dest.ok()) {
       WriteErr(VisibleText(dest.error().text()) + "\n");
       continue;

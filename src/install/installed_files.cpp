@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "base/fingerprint.h"
@@ -21,10 +22,25 @@ constexpr size_t kMaxReadBytes = 64 << 20;
 constexpr int kMaxDepth = 32;
 constexpr size_t kMaxFiles = 100000;
 
+std::string stampText(const FileStamp& stamp) {
+  return std::to_string(stamp.size) + " " + std::to_string(stamp.modified) + " " +
+         std::to_string(stamp.changed);
+}
+
+// A regular file, by its stamp when there is one.
+void fingerprintFile(const std::string& path, const std::string& relative,
+                     const std::optional<FileStamp>& fileStamp, const KnownFiles& known,
+                     FileScan& out);
+
 void fingerprintEntry(const std::string& profile, const std::string& relative, int depth,
                       const KnownFiles& known, FileScan& out) {
   if (out.files.size() >= kMaxFiles) return;
   std::string path = JoinPaths(profile, relative);
+  // A regular file, the most of what is found, is told by its stamp alone.
+  if (std::optional<FileStamp> fileStamp = StampOfFile(path)) {
+    fingerprintFile(path, relative, fileStamp, known, out);
+    return;
+  }
   auto kind = LstatPath(path);
   if (!kind.ok() || *kind == FileKind::Missing) return;
   if (*kind == FileKind::Directory) {
@@ -42,15 +58,22 @@ void fingerprintEntry(const std::string& profile, const std::string& relative, i
     return;
   }
   if (*kind != FileKind::File) return;
+  // A regular file here now, though not at the first look.
+  fingerprintFile(path, relative, StampOfFile(path), known, out);
+}
+
+void fingerprintFile(const std::string& path, const std::string& relative,
+                     const std::optional<FileStamp>& fileStamp, const KnownFiles& known,
+                     FileScan& out) {
   // The stamp is taken before the content is read: a change made meanwhile
   // leaves a stamp that differs next time.
-  std::string stamp = StampText(path);
+  std::string stamp = fileStamp ? stampText(*fileStamp) : "";
   if (!stamp.empty()) out.stamps[relative] = stamp;
   if (!stamp.empty() && known.files && known.stamps) {
     auto was = known.stamps->find(relative);
     auto print = known.files->find(relative);
     if (was != known.stamps->end() && print != known.files->end() && was->second == stamp &&
-        SettledStamp(stamp, known.stampedAt)) {
+        (known.ownScan || SettledStamp(stamp, known.stampedAt))) {
       out.files[relative] = print->second;
       return;
     }
@@ -75,8 +98,7 @@ void fingerprintEntry(const std::string& profile, const std::string& relative, i
 std::string StampText(const std::string& path) {
   auto stamp = StampOfFile(path);
   if (!stamp) return "";
-  return std::to_string(stamp->size) + " " + std::to_string(stamp->modified) + " " +
-         std::to_string(stamp->changed);
+  return stampText(*stamp);
 }
 
 bool SettledStamp(const std::string& stamp, int64_t stampedAt) {

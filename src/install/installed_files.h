@@ -23,6 +23,9 @@ struct KnownFiles {
   const std::map<std::string, std::string>* files = nullptr;
   const std::map<std::string, std::string>* stamps = nullptr;
   int64_t stampedAt = 0;  // nanoseconds since 1970
+  // The stamps were taken by this run of files that nothing but this run
+  // has written since: an equal stamp keeps the fingerprint, settled or not.
+  bool ownScan = false;
 };
 
 struct FileScan {

@@ -109,6 +109,28 @@ TEST(InstalledFiles, SizeAndTimesDecideWhatIsReadAgain) {
   }
 }
 
+TEST(InstalledFiles, AScanOfItsOwnKeepsFingerprintsOfFreshFilesWithTheirStamps) {
+  TempDir staged;
+  WriteTextFile(staged / "chrome/userChrome.css", "/* theme */");
+  WriteTextFile(staged / "chrome/icons/a.svg", "<svg/>");
+  WriteTextFile(staged / "user.js", "user_pref(\"a\", 1);");
+  FileScan first = ScanInstalledFiles(staged.path());
+  ASSERT_EQ(first.read, 3u);
+  // A file that is written again gets another stamp (here another size)
+  // and is read; the others are not, though their stamps are not settled.
+  WriteTextFile(staged / "chrome/icons/a.svg", "<svg></svg>");
+  KnownFiles own{.files = &first.files,
+                 .stamps = &first.stamps,
+                 .stampedAt = first.stampedAt,
+                 .ownScan = true};
+  FileScan again = ScanInstalledFiles(staged.path(), own);
+  EXPECT_EQ(again.read, 1u);
+  EXPECT_EQ(again.files, FingerprintInstalledFiles(staged.path()));
+  // Without it, unsettled stamps are never trusted.
+  own.ownScan = false;
+  EXPECT_EQ(ScanInstalledFiles(staged.path(), own).read, 3u);
+}
+
 TEST(InstalledFiles, StampsAreSettledTwoSecondsAfterTheirTimes) {
   EXPECT_TRUE(SettledStamp("4 1000 0", 1000 + kSettledNanos));
   EXPECT_FALSE(SettledStamp("4 1000 0", 1000 + kSettledNanos - 1));

@@ -10,6 +10,7 @@
 #include "base/sha1.h"
 #include "platform/fs.h"
 #include "state/dirs.h"
+#include "state/simple_yaml.h"
 #include "state/yaml_writer.h"
 
 namespace velum {
@@ -65,7 +66,38 @@ std::string EncodeInstallRecord(const InstallRecord& record) {
   return WriteYamlEntries(entries);
 }
 
+namespace {
+
+// DecodeInstallRecord for a record in the simple form; nothing for any
+// other text, which the general parser then reads.
+std::optional<std::optional<InstallRecord>> decodeSimple(const std::string& text) {
+  auto mapping = ReadSimpleMapping(text);
+  if (!mapping) return std::nullopt;
+  InstallRecord record;
+  for (const auto& [key, field] : kFields) {
+    auto found = mapping->texts.find(std::string(key));
+    if (found != mapping->texts.end()) record.*field = found->second;
+  }
+  if (record.theme.empty()) return std::optional<InstallRecord>();
+  for (const auto& [key, into] :
+       {std::pair{"files", &record.files}, std::pair{"pending files", &record.pendingFiles},
+        std::pair{"file stamps", &record.fileStamps}}) {
+    auto found = mapping->nested.find(key);
+    if (found != mapping->nested.end()) *into = std::move(found->second);
+  }
+  return std::optional<InstallRecord>(std::move(record));
+}
+
+}  // namespace
+
 std::optional<InstallRecord> DecodeInstallRecord(const std::string& text) {
+  // The records velum writes itself are read without the general parser,
+  // which costs much more for a theme of many files.
+  if (auto simple = decodeSimple(text)) return std::move(*simple);
+  return DecodeInstallRecordGeneral(text);
+}
+
+std::optional<InstallRecord> DecodeInstallRecordGeneral(const std::string& text) {
   InstallRecord record;
   try {
     YAML::Node root = YAML::Load(text);

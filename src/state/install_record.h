@@ -57,6 +57,9 @@ struct InstallRecord {
 std::string EncodeInstallRecord(const InstallRecord& record);
 // Nothing when the text is not such a record.
 std::optional<InstallRecord> DecodeInstallRecord(const std::string& text);
+// The same through the general YAML parser alone (DecodeInstallRecord reads
+// the simple form velum writes without it).
+std::optional<InstallRecord> DecodeInstallRecordGeneral(const std::string& text);
 
 // The record's file for the profile whose key is `profileKey` (its path, or
 // the folder name an earlier velum used).

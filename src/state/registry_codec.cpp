@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "state/natural_order.h"
+#include "state/simple_yaml.h"
 #include "state/yaml_writer.h"
 
 namespace velum {
@@ -47,6 +48,25 @@ std::optional<ThemeRecord> recordOf(const YAML::Node& node) {
 }  // namespace
 
 ThemeRecords DecodeRecords(const std::string& text) {
+  ThemeRecords records;
+  // The registries velum writes are read without the general parser, which
+  // costs much more for many profiles.
+  if (auto simple = ReadSimpleMapping(text)) {
+    for (const auto& [key, theme] : simple->texts) records[key] = {.theme = theme};
+    for (const auto& key : simple->nulls) records[key] = {};
+    for (const auto& [key, mapping] : simple->nested) {
+      auto theme = mapping.find("theme");
+      if (theme == mapping.end()) continue;
+      auto variant = mapping.find("variant");
+      records[key] = {.theme = theme->second,
+                      .variant = variant != mapping.end() ? variant->second : ""};
+    }
+    return records;
+  }
+  return DecodeRecordsGeneral(text);
+}
+
+ThemeRecords DecodeRecordsGeneral(const std::string& text) {
   ThemeRecords records;
   try {
     YAML::Node root = YAML::Load(text);
@@ -129,6 +149,8 @@ bool hasUnterminatedQuote(const std::string& text) {
 
 std::optional<ThemeRecords> ParseRecords(const std::string& text) {
   if (hasUnterminatedQuote(text)) return std::nullopt;
+  // A text in the simple form is a mapping.
+  if (ReadSimpleMapping(text)) return DecodeRecords(text);
   try {
     YAML::Node root = YAML::Load(text);
     if (!root.IsDefined() || root.IsNull()) return ThemeRecords{};

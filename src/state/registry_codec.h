@@ -33,6 +33,9 @@ using ThemeRecords = std::map<std::string, ThemeRecord>;
 std::string EncodeRecords(const ThemeRecords& records);
 // The records of a registry text; what cannot be read is left out.
 ThemeRecords DecodeRecords(const std::string& text);
+// The same through the general YAML parser alone (DecodeRecords reads the
+// simple form velum writes without it).
+ThemeRecords DecodeRecordsGeneral(const std::string& text);
 // The records of a registry text, or nothing when the text is not a registry
 // at all (not YAML, or YAML that is neither empty nor a mapping).
 std::optional<ThemeRecords> ParseRecords(const std::string& text);

@@ -201,5 +201,44 @@ TEST(ParseRegistry, ReadsWhatTheWriterWrites) {
   EXPECT_EQ(ParseRegistry(EncodeRegistry(r)), r);
 }
 
+TEST(DecodeRecords, TheSimpleFormReadsAsTheGeneralParserReadsIt) {
+  std::vector<std::string> texts = {
+      "/p/a.default: simplefox\n/p/b.default: lepton\n",
+      "/p/a.default:\n  theme: lepton\n  variant: dark\n/p/b.default: x\n",
+      "/p/a.default:\n  variant: dark\n",
+      "/p/a.default:\n/p/b.default: x\n",
+      "/p/a.default: x\n/p/a.default: y\n",
+      "/p/a.default: " + words(1, 30) + "\n",
+      "/p/a.default:\n  theme: " + words(1, 30) + "\n",
+      "/p/a.default: null\n/p/b.default: true\n/p/c.default: 12\n",
+      "/p/a.default: \"2026-12-18T13:15:30Z\"\n",
+      "? " + std::string(129, 'a') + "\n: blue\n",
+      std::string(129, 'a') + ": blue\n",
+      "a: b # c\n",
+      "a: https://github.com/o/r\nb: x:y z\n",
+      "a: b:\n",
+      "a: b: c\n",
+      "a: b:c:\n",
+      "a:b: c\n",
+      "a: b :c\n",
+      "- a\n",
+      "",
+  };
+  std::mt19937 rng(11);
+  const std::vector<std::string> pieces = {"a", "0", " ",    ":",  "-",  ".", "/", "\"",
+                                           "#", "~", "null", "\n", "\t", "é", "_", "+"};
+  for (int round = 0; round < 500; ++round) {
+    std::string key, value;
+    for (int i = 0; i < 6; ++i) key += pieces[rng() % pieces.size()];
+    for (int i = 0; i < static_cast<int>(rng() % 12); ++i) value += pieces[rng() % pieces.size()];
+    texts.push_back(
+        EncodeRecords({{key, {.theme = value}}, {"/p/x", {.theme = "t", .variant = value}}}));
+    texts.push_back(key + ": " + value + "\n");
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(DecodeRecords(text), DecodeRecordsGeneral(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace velum

@@ -158,6 +158,23 @@ Style styleFor(const std::string& text, const std::vector<Char>& chars) {
   return Style::DoubleQuoted;
 }
 
+// Text that is plain in any context: words of ASCII letters, digits and
+// "_./+-", single spaces between them, beginning with a letter, a digit,
+// "_" or "/" (no indicator, no "---" or "...").
+bool plainWords(std::string_view text) {
+  if (text.empty() || text.back() == ' ') return false;
+  auto wordChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '/' || c == '+' || c == '-';
+  };
+  char first = text.front();
+  if (!wordChar(first) || first == '.' || first == '+' || first == '-') return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == ' ' ? text[i - 1] == ' ' : !wordChar(text[i])) return false;
+  }
+  return true;
+}
+
 // The output with its position, in the manner of a YAML emitter: `column`
 // counts characters on the current line, `whitespace` tells whether the last
 // thing written was white space, `indention` whether the line holds only
@@ -308,10 +325,22 @@ struct Emitter {
   // Writes a key or a value one indentation step deeper than the mapping,
   // which is where its continuation lines go.
   void writeScalar(const std::string& text, bool simpleKey) {
-    std::vector<Char> chars = charsOf(text);
     int saved = indent;
     indent += kIndentStep;
     bool allowBreaks = !simpleKey;
+    // Words of letters, digits and "_./+-" are plain text unless they read
+    // as something else: they need no closer look.
+    if (plainWords(text) && !YamlPlainIsNotText(text)) {
+      std::vector<Char> chars;
+      chars.reserve(text.size());
+      for (size_t i = 0; i < text.size(); ++i) {
+        chars.push_back({static_cast<unsigned char>(text[i]), std::string_view(text).substr(i, 1)});
+      }
+      writePlain(chars, allowBreaks);
+      indent = saved;
+      return;
+    }
+    std::vector<Char> chars = charsOf(text);
     switch (styleFor(text, chars)) {
       case Style::Plain: writePlain(chars, allowBreaks); break;
       case Style::SingleQuoted: writeSingleQuoted(chars, allowBreaks); break;

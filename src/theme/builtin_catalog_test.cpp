@@ -47,6 +47,31 @@ TEST_F(BuiltInCatalogTest, UserEntriesHideBuiltInOnesOfTheSameName) {
   EXPECT_THAT(near.error().text(), HasSubstr("did you mean lepton?"));
 }
 
+TEST_F(BuiltInCatalogTest, LookingUpOneEntryFindsWhatTheWholeCatalogFinds) {
+  testing::WriteTextFile(dir_ / "themes/nord.yaml", "name: nord\ndownload: https://x/mine\n");
+  testing::WriteTextFile(dir_ / "themes/own.yml", "name: own\n");
+  testing::WriteTextFile(dir_ / "themes/Webext.yaml", "name: mine too\n");
+  std::vector<BuiltInEntry> builtIns = builtIns_;
+  // Two built-in names that look up alike: the first in key order answers.
+  builtIns.push_back({"-zeta", "download: https://x/zeta-dash\n"});
+  builtIns.push_back({"Zeta", "download: https://x/zeta\n"});
+  auto whole = LoadCatalogWith(folder_, builtIns);
+  ASSERT_TRUE(whole.ok()) << whole.error().text();
+  for (const char* name : {"nord", "NORD", "lepton", " Lepton.", "own", "webext", "WEBEXT", "zeta",
+                           "lepon", "nothing-like-it", ""}) {
+    auto named = LoadCatalogNamed(folder_, {name}, builtIns);
+    ASSERT_TRUE(named.ok()) << named.error().text();
+    auto one = named->Lookup(name);
+    auto all = whole->Lookup(name);
+    ASSERT_EQ(one.ok(), all.ok()) << name;
+    if (all.ok()) {
+      EXPECT_EQ(Sprintf("%#v", one->DownloadAt), Sprintf("%#v", all->DownloadAt)) << name;
+      EXPECT_EQ(one->Raw, all->Raw) << name;
+      EXPECT_EQ(one->Unsupported, all->Unsupported) << name;
+    }
+  }
+}
+
 TEST_F(BuiltInCatalogTest, AnEmptyUserFolderGivesTheBuiltInEntries) {
   ASSERT_TRUE(MakeDirs(folder_, 0777).ok());
   auto store = LoadCatalogWith(folder_, builtIns_);
