@@ -1,10 +1,8 @@
 #include "firefox/prefs.h"
 
-#include <re2/re2.h>
-
-#include <map>
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -22,42 +20,47 @@ std::string valueText(const nlohmann::json& value) {
   return value.dump();
 }
 
-// The expression that finds the user_pref calls of `name`, built once for
-// each name (the expression costs much more to build than to run).
-const RE2& callExpression(const std::string& name) {
-  static std::mutex guard;
-  static std::map<std::string, std::unique_ptr<RE2>> built;
-  std::lock_guard<std::mutex> lock(guard);
-  std::unique_ptr<RE2>& call = built[name];
-  if (!call) {
-    // One user_pref("NAME", VALUE); call per line. Blanks are matched as
-    // spaces and tabs only, so that no match runs over a line break.
-    const std::string blanks = R"([\t\f\r ]*)";
-    RE2::Options options;
-    options.set_log_errors(false);
-    call = std::make_unique<RE2>("(?m)^" + blanks + R"(user_pref\(")" + RE2::QuoteMeta(name) +
-                                     "\"" + blanks + "," + blanks + R"((.+)\))" + blanks + ";?" +
-                                     blanks + "$",
-                                 options);
-  }
-  return *call;
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\r'; }
+
+// The VALUE of `line` when it is one user_pref("NAME", VALUE); call, where
+// `call` is its beginning up to the name's closing quote. Blanks (spaces,
+// tabs, form feeds, carriage returns) may stand around the parts; the
+// value runs to the last ")" before an optional ";".
+std::optional<std::string_view> callValue(std::string_view line, std::string_view call) {
+  size_t at = 0;
+  while (at < line.size() && blank(line[at])) ++at;
+  if (line.substr(at, call.size()) != call) return std::nullopt;
+  at += call.size();
+  while (at < line.size() && blank(line[at])) ++at;
+  if (at == line.size() || line[at] != ',') return std::nullopt;
+  ++at;
+  size_t end = line.size();
+  while (end > at && blank(line[end - 1])) --end;
+  if (end > at && line[end - 1] == ';') --end;
+  while (end > at && blank(line[end - 1])) --end;
+  if (end == at || line[end - 1] != ')') return std::nullopt;
+  std::string_view value = line.substr(at, end - 1 - at);
+  if (value.empty()) return std::nullopt;
+  // Blanks before the value are no part of it, but a value is never empty.
+  size_t first = 0;
+  while (first + 1 < value.size() && blank(value[first])) ++first;
+  return value.substr(first);
 }
 
 }  // namespace
 
 Result<std::string> ValueOfUserPrefCall(const std::string& prefsText, const std::string& name) {
-  const RE2& call = callExpression(name);
-  if (!call.ok()) return Errorf("while building the expression for %q: %s", name, call.error());
-
-  // The last call wins, as it does when Firefox reads the file.
+  // Only the lines that hold the call's beginning can be one; the last call
+  // wins, as it does when Firefox reads the file.
+  const std::string call = "user_pref(\"" + name + "\"";
+  const std::string_view text = prefsText;
   std::optional<std::string> raw;
-  re2::StringPiece groups[2];
-  size_t pos = 0;
-  while (pos <= prefsText.size() &&
-         call.Match(prefsText, pos, prefsText.size(), RE2::UNANCHORED, groups, 2)) {
-    raw = std::string(groups[1]);
-    pos = static_cast<size_t>(groups[0].data() - prefsText.data()) + groups[0].size();
-    if (groups[0].empty()) ++pos;
+  for (size_t found = text.find(call); found != std::string_view::npos;) {
+    size_t start = text.rfind('\n', found);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    size_t end = std::min(text.find('\n', found), text.size());
+    if (auto value = callValue(text.substr(start, end - start), call)) raw = std::string(*value);
+    found = end == text.size() ? std::string_view::npos : text.find(call, end);
   }
   if (!raw) return Errorf("key %q not found", name);
 

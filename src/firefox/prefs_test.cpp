@@ -36,6 +36,14 @@ TEST(ValueOfUserPrefCall, FindsTheLastCallOfAPreference) {
       {"user_pref(\"aXb\", \"91.0\");\n", "key \"a.b\" not found", false},
       {"", "key \"a.b\" not found", false},
       {"user_pref(\"a.b\", 91.0.2);", "while intepreting value \"91.0.2\": ", false},
+      // Only a line that is one call counts; its value runs to the last ")".
+      {"x user_pref(\"a.b\", 1);\nuser_pref(\"a.b\", 2);", "2", true},
+      {"user_pref(\"a.b\", 2);\nx user_pref(\"a.b\", 1);", "2", true},
+      {"user_pref(\"a.b\", 1); user_pref(\"a.b\", 2);", "while intepreting value \"1); user_pref", false},
+      {"user_pref(\"a.b\", \"x)\"));", "while intepreting value \"\\\"x)\\\")\"", false},
+      {"user_pref(\"a.b\",   );", "while intepreting value \" \"", false},
+      {"user_pref(\"a.b\", 1);;", "key \"a.b\" not found", false},
+      {"user_pref(\"a.b\"1);", "key \"a.b\" not found", false},
   };
   for (const Case& c : cases) {
     Result<std::string> v = ValueOfUserPrefCall(c.prefs, "a.b");
