@@ -8,22 +8,36 @@
 
 namespace velum {
 
-Result<ThemeStore> LoadCatalogWith(const std::string& folder,
-                                   const std::vector<BuiltInEntry>& builtIns) {
-  auto own = LoadThemeCatalog(folder);
-  if (!own.ok()) return own.error();
-  ThemeStore store = std::move(*own);
+namespace {
+
+// Adds to `store` the entries of `builtIns` that no entry of its own hides
+// (names compared as lookups compare them); with `wanted`, only those named
+// there.
+Status addBuiltIns(ThemeStore& store, const std::vector<BuiltInEntry>& builtIns,
+                   const std::set<std::string>* wanted = nullptr) {
   std::set<std::string> taken;
   for (const auto& [key, manifest] : store.entries) taken.insert(lookupPreprocess(key));
   for (const BuiltInEntry& entry : builtIns) {
     std::string key(entry.name);
-    if (taken.contains(lookupPreprocess(key))) continue;
+    std::string normal = lookupPreprocess(key);
+    if ((wanted && !wanted->contains(normal)) || taken.contains(normal)) continue;
     ManifestLoad loaded =
         LoadManifestText(std::string(entry.text), "built-in catalog entry " + key);
     if (loaded.error) return *loaded.error;
     store.entries[key] = std::move(loaded.manifest);
     store.builtIn.insert(key);
   }
+  return {};
+}
+
+}  // namespace
+
+Result<ThemeStore> LoadCatalogWith(const std::string& folder,
+                                   const std::vector<BuiltInEntry>& builtIns) {
+  auto own = LoadThemeCatalog(folder);
+  if (!own.ok()) return own.error();
+  ThemeStore store = std::move(*own);
+  if (Status added = addBuiltIns(store, builtIns); !added.ok()) return added.error();
   return store;
 }
 
@@ -39,7 +53,6 @@ Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
   auto files = ListDir(folder);
   if (!files.ok()) return files.error();
   ThemeStore store;
-  std::set<std::string> taken;
   for (const std::string& file : *files) {
     // NAME.yaml or NAME.yml, as the full catalog reads them.
     std::string key;
@@ -53,19 +66,9 @@ Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
       continue;
     ManifestLoad loaded = LoadManifest(JoinPaths(folder, file));
     if (loaded.error) return *loaded.error;
-    taken.insert(lookupPreprocess(key));
     store.entries[key] = std::move(loaded.manifest);
   }
-  for (const BuiltInEntry& entry : builtIns) {
-    std::string key(entry.name);
-    std::string normal = lookupPreprocess(key);
-    if (!wanted.contains(normal) || taken.contains(normal)) continue;
-    ManifestLoad loaded =
-        LoadManifestText(std::string(entry.text), "built-in catalog entry " + key);
-    if (loaded.error) return *loaded.error;
-    store.entries[key] = std::move(loaded.manifest);
-    store.builtIn.insert(key);
-  }
+  if (Status added = addBuiltIns(store, builtIns, &wanted); !added.ok()) return added.error();
   return store;
 }
 
