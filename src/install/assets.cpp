@@ -225,14 +225,6 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   std::unordered_set<std::string> madeFolders;
   size_t bytes = 0;
   for (const auto& [path, dest] : planned) {
-    auto data = ReadRegularFile(path, kMaxAssetBytes - bytes);
-    if (!data.ok()) {
-      if (data.error().code() == EFBIG) {
-        return Errorf("the theme's assets are larger than %d bytes", kMaxAssetBytes);
-      }
-      return Errorf("while reading %s: %w", path, data.error());
-    }
-    bytes += data->size();
     std::string parent = DirName(dest);
     if (!madeFolders.contains(parent)) {
       Status made = MakeDirs(parent, 0755);
@@ -241,8 +233,18 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
       }
       madeFolders.insert(parent);
     }
-    Status written = WriteFile(dest, *data, 0644);
-    if (!written.ok()) return Errorf("while writing to %s: %w", dest, written.error());
+    bool writing = false;
+    auto copied = CopyRegularFile(path, dest, 0644, kMaxAssetBytes - bytes, &writing);
+    if (!copied.ok() && writing) {
+      return Errorf("while writing to %s: %w", dest, copied.error());
+    }
+    if (!copied.ok()) {
+      if (copied.error().code() == EFBIG) {
+        return Errorf("the theme's assets are larger than %d bytes", kMaxAssetBytes);
+      }
+      return Errorf("while reading %s: %w", path, copied.error());
+    }
+    bytes += *copied;
     d("wrote %s", dest);
   }
   return {};
