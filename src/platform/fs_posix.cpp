@@ -176,13 +176,15 @@ Status copyByReading(int in, int out, const std::string& from, const std::string
   }
 }
 
-// Copies from `in` to `out` inside the kernel. Where that is refused before
+// Copies from `in` to `out` inside the kernel, up to the end of the file or
+// `size` bytes (its size when opened), whichever comes first; a file that
+// reported no size goes to its end. Where that is refused before
 // the first byte (another file system, a kernel without it, a file system
 // that does not offer it, a file that reports no bytes), read and write do
 // the work instead.
-Status copyInKernel(int in, int out, const std::string& from, const std::string& to, size_t limit,
-                    size_t& copied, bool& writing) {
-  while (true) {
+Status copyInKernel(int in, int out, const std::string& from, const std::string& to, size_t size,
+                    size_t limit, size_t& copied, bool& writing) {
+  while (size == 0 || copied < size) {
     // One byte past the limit is asked for, to tell a file that grew.
     size_t want = std::min<size_t>(limit - copied + 1, size_t{1} << 30);
     ssize_t n = copy_file_range(in, nullptr, out, nullptr, want, 0);
@@ -196,6 +198,7 @@ Status copyInKernel(int in, int out, const std::string& from, const std::string&
     copied += static_cast<size_t>(n);
     if (copied > limit) return Error(Sprintf("%s is larger than %d bytes", from, limit), EFBIG);
   }
+  return {};
 }
 
 }  // namespace
@@ -224,7 +227,8 @@ Result<size_t> CopyRegularFile(const std::string& from, const std::string& to, F
   }
   if (writing) *writing = false;
   size_t copied = 0;
-  Status result = copyInKernel(*in, out, from, to, maxBytes, copied, failedWriting);
+  Status result = copyInKernel(*in, out, from, to, static_cast<size_t>(st.st_size), maxBytes,
+                               copied, failedWriting);
   close(*in);
   if (close(out) != 0 && result.ok()) {
     failedWriting = true;
