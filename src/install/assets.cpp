@@ -191,7 +191,14 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   // The same for every asset: worked out once.
   const Result<std::string> copyFrom = copyFromFolder(manifest, osName, variant);
   for (const auto& path : *paths) {
-    auto kind = StatPath(path);
+    // A file or folder that is no link is told by one look; anything else
+    // is looked at again, through a link.
+    auto kind = LstatPath(path);
+    bool isLink = false;
+    if (!kind.ok() || (*kind != FileKind::File && *kind != FileKind::Directory)) {
+      isLink = IsSymlink(path);
+      kind = StatPath(path);
+    }
     if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
       WriteErr(
           VisibleText(Sprintf("asset %q is deeper than the system's path limit: skipped", path)) +
@@ -202,7 +209,8 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
     if (*kind == FileKind::Directory) continue;
     // A path outside the theme, or a link in the theme that leads elsewhere,
     // is reported and skipped without being read (it could be /dev/zero).
-    if (!IsInsidePath(path, manifest.DownloadedTo) || !RealLocationInside(locations, path)) {
+    if (!IsInsidePath(path, manifest.DownloadedTo) ||
+        !RealLocationInside(locations, path, isLink)) {
       WriteErr(VisibleText(Sprintf("asset %q is outside of the theme's root %q", path,
                                    manifest.DownloadedTo)) +
                "\n");
