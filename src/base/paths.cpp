@@ -214,6 +214,12 @@ std::optional<std::string> RelativePath(std::string_view base, std::string_view 
   std::string t = CleanPath(target, style);
   if (rootOf(b, style).text != rootOf(t, style).text) return std::nullopt;
   if (b == t) return ".";
+  // A target below the base, the most common case, is what follows it.
+  const char separator = separatorOf(style);
+  if (t.size() > b.size() + 1 && t.compare(0, b.size(), b) == 0 && t[b.size()] == separator &&
+      b.back() != separator && b != "." && b != "..") {
+    return t.substr(b.size() + 1);
+  }
   auto bp = elementsOf(b, style);
   auto tp = elementsOf(t, style);
   size_t common = 0;
@@ -241,8 +247,7 @@ bool IsInsidePath(std::string_view path, std::string_view root, PathStyle style)
   if (pathRoot.text != rootRoot.text) return false;
   if (!rootRoot.text.empty() && r == rootRoot.text) return true;  // everything on that root
   if (r == ".") return p != ".." && !p.starts_with(std::string("..") + separatorOf(style));
-  return p.size() > r.size() && p.compare(0, r.size(), r) == 0 &&
-         p[r.size()] == separatorOf(style);
+  return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == separatorOf(style);
 }
 
 bool IsInsidePath(std::string_view path, std::string_view root) {

@@ -76,9 +76,15 @@ TEST(Paths, AbsoluteDependsOnTheStyle) {
     bool posix;
     bool windows;
   } cases[] = {
-      {"/x", true, true},         {"x/y", false, false},   {"C:\\x", false, true},
-      {"C:/x", false, true},      {"C:x", false, false},   {"\\\\srv\\share", false, true},
-      {"\\\\?\\C:\\x", false, true}, {"\\x", false, true}, {"", false, false},
+      {"/x", true, true},
+      {"x/y", false, false},
+      {"C:\\x", false, true},
+      {"C:/x", false, true},
+      {"C:x", false, false},
+      {"\\\\srv\\share", false, true},
+      {"\\\\?\\C:\\x", false, true},
+      {"\\x", false, true},
+      {"", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsAbsolutePath(c.path, kPosix), c.posix) << c.path;
@@ -104,6 +110,12 @@ TEST(Paths, Relative) {
   EXPECT_EQ(RelativePath("/t/chrome", "/t/user.js", kPosix), "../user.js");
   EXPECT_EQ(RelativePath("/t/a/b", "/t/x", kPosix), "../../x");
   EXPECT_EQ(RelativePath("/t", "/t", kPosix), ".");
+  EXPECT_EQ(RelativePath("/t/chrome", "/t/chromex/a.svg", kPosix), "../chromex/a.svg");
+  EXPECT_EQ(RelativePath("/t/chrome/", "/t//chrome/./x/../a.svg", kPosix), "a.svg");
+  EXPECT_EQ(RelativePath("/", "/t/a.svg", kPosix), "t/a.svg");
+  EXPECT_EQ(RelativePath("a", "a/b/c", kPosix), "b/c");
+  EXPECT_EQ(RelativePath("../a", "../a/b", kPosix), "b");
+  EXPECT_EQ(RelativePath("C:\\t", "C:\\t\\chrome\\a.css", kWindows), "chrome\\a.css");
   EXPECT_EQ(RelativePath("/t", "rel", kPosix), std::nullopt);
   EXPECT_EQ(RelativePath("C:\\t\\chrome", "c:/t/user.js", kWindows), "..\\user.js");
   EXPECT_EQ(RelativePath("C:\\t", "D:\\t", kWindows), std::nullopt);

@@ -247,6 +247,9 @@ void notePendingFiles(const std::vector<StagedInstall>& staged,
     std::optional<InstallRecord> installed =
         read != records.end() ? read->second : ReadInstallRecord(ProfileKey(one.profile));
     if (!installed) continue;
+    // Files equal to those recorded, or to those already noted, are
+    // velum's own to the next run either way: the record stays as it is.
+    if (scan.files == installed->files || scan.files == installed->pendingFiles) continue;
     installed->pendingFiles = scan.files;
     auto file = InstallRecordFile(ProfileKey(one.profile), *installed);
     if (!file.ok()) {

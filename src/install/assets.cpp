@@ -191,7 +191,14 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   // The same for every asset: worked out once.
   const Result<std::string> copyFrom = copyFromFolder(manifest, osName, variant);
   for (const auto& path : *paths) {
-    auto kind = StatPath(path);
+    // A file or folder that is no link is told by one look; anything else
+    // is looked at again, through a link.
+    auto kind = LstatPath(path);
+    bool isLink = false;
+    if (!kind.ok() || (*kind != FileKind::File && *kind != FileKind::Directory)) {
+      isLink = IsSymlink(path);
+      kind = StatPath(path);
+    }
     if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {
       WriteErr(
           VisibleText(Sprintf("asset %q is deeper than the system's path limit: skipped", path)) +
@@ -202,7 +209,8 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
     if (*kind == FileKind::Directory) continue;
     // A path outside the theme, or a link in the theme that leads elsewhere,
     // is reported and skipped without being read (it could be /dev/zero).
-    if (!IsInsidePath(path, manifest.DownloadedTo) || !RealLocationInside(locations, path)) {
+    if (!IsInsidePath(path, manifest.DownloadedTo) ||
+        !RealLocationInside(locations, path, isLink)) {
       WriteErr(VisibleText(Sprintf("asset %q is outside of the theme's root %q", path,
                                    manifest.DownloadedTo)) +
                "\n");
@@ -225,14 +233,6 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
   std::unordered_set<std::string> madeFolders;
   size_t bytes = 0;
   for (const auto& [path, dest] : planned) {
-    auto data = ReadRegularFile(path, kMaxAssetBytes - bytes);
-    if (!data.ok()) {
-      if (data.error().code() == EFBIG) {
-        return Errorf("the theme's assets are larger than %d bytes", kMaxAssetBytes);
-      }
-      return Errorf("while reading %s: %w", path, data.error());
-    }
-    bytes += data->size();
     std::string parent = DirName(dest);
     if (!madeFolders.contains(parent)) {
       Status made = MakeDirs(parent, 0755);
@@ -241,8 +241,18 @@ Status InstallAssets(const Manifest& manifest, const std::string& osName, const 
       }
       madeFolders.insert(parent);
     }
-    Status written = WriteFile(dest, *data, 0644);
-    if (!written.ok()) return Errorf("while writing to %s: %w", dest, written.error());
+    bool writing = false;
+    auto copied = CopyRegularFile(path, dest, 0644, kMaxAssetBytes - bytes, &writing);
+    if (!copied.ok() && writing) {
+      return Errorf("while writing to %s: %w", dest, copied.error());
+    }
+    if (!copied.ok()) {
+      if (copied.error().code() == EFBIG) {
+        return Errorf("the theme's assets are larger than %d bytes", kMaxAssetBytes);
+      }
+      return Errorf("while reading %s: %w", path, copied.error());
+    }
+    bytes += *copied;
     d("wrote %s", dest);
   }
   return {};

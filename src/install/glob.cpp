@@ -246,7 +246,14 @@ std::vector<Entry> listEntries(const std::string& dir) {
   if (!names.ok()) return entries;
   for (std::string& name : *names) {
     std::string path = joinName(dir, name);
-    Result<FileKind> kind = StatPath(path);
+    // A file or folder that is no link is told by one look; a link is
+    // looked at again, through it.
+    Result<FileKind> kind = LstatPath(path);
+    if (kind.ok() && (*kind == FileKind::File || *kind == FileKind::Directory)) {
+      entries.push_back({std::move(name), *kind == FileKind::Directory, false});
+      continue;
+    }
+    kind = StatPath(path);
     // An entry deeper than the system's path limit is yielded as it is,
     // for the caller to report: it cannot be looked at.
     if (!kind.ok() && kind.error().code() == ENAMETOOLONG) {

@@ -14,13 +14,17 @@ bool RealLocationInside(const std::string& path, const std::string& themeRoot) {
 }
 
 bool RealLocationInside(RealLocations& known, const std::string& path) {
+  return RealLocationInside(known, path, IsSymlink(path));
+}
+
+bool RealLocationInside(RealLocations& known, const std::string& path, bool isLink) {
   if (!known.realRoot) {
     auto real = RealPath(known.themeRoot);
     if (!real.ok()) return false;
     known.realRoot = *real;
   }
   std::string real;
-  if (IsSymlink(path)) {
+  if (isLink) {
     auto resolved = RealPath(path);
     if (!resolved.ok()) return true;
     real = *resolved;

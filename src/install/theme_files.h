@@ -28,6 +28,8 @@ struct RealLocations {
   std::map<std::string, std::string> folders;  // folder -> its real location
 };
 bool RealLocationInside(RealLocations& known, const std::string& path);
+// The same for a path already known to be a symbolic link or not.
+bool RealLocationInside(RealLocations& known, const std::string& path, bool isLink);
 
 // The most a stylesheet or user.js of a theme may hold.
 inline constexpr size_t kMaxThemeFileBytes = 64 << 20;

@@ -109,6 +109,15 @@ Result<std::string> RealPath(const std::string& path);
 // Copies a file's bytes to a new or truncated file with `mode`.
 Status CopyFile(const std::string& from, const std::string& to, FileMode mode);
 
+// Copies a file that comes from outside to `to` as WriteFile writes it,
+// refusing what ReadRegularFile refuses (anything but a regular file; more
+// than `maxBytes` bytes, with EFBIG) and never blocking. Returns the number
+// of bytes copied; on failure `writing`, when given, tells whether it was
+// the writing that failed. Where the system can, the bytes go from file to
+// file without passing through this program.
+Result<size_t> CopyRegularFile(const std::string& from, const std::string& to, FileMode mode,
+                               size_t maxBytes, bool* writing = nullptr);
+
 // An advisory lock on a file, held until the value is destroyed.
 class FileLock {
  public:

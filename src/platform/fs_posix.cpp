@@ -155,6 +155,90 @@ Status WriteFile(const std::string& path, std::string_view data, FileMode mode) 
   return st;
 }
 
+namespace {
+
+// Copies from `in` to `out` with read and write, from where both stand;
+// more than `limit` bytes in all (`copied` so far) fail with EFBIG.
+Status copyByReading(int in, int out, const std::string& from, const std::string& to, size_t limit,
+                     size_t& copied, bool& writing) {
+  char buffer[1 << 16];
+  while (true) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return SystemError("read", from, errno);
+    if (n == 0) return {};
+    copied += static_cast<size_t>(n);
+    if (copied > limit) return Error(Sprintf("%s is larger than %d bytes", from, limit), EFBIG);
+    if (Status w = writeAll(out, std::string_view(buffer, static_cast<size_t>(n)), to); !w.ok()) {
+      writing = true;
+      return w;
+    }
+  }
+}
+
+// Copies from `in` to `out` inside the kernel, up to the end of the file or
+// `size` bytes (its size when opened), whichever comes first; a file that
+// reported no size goes to its end. Where that is refused before
+// the first byte (another file system, a kernel without it, a file system
+// that does not offer it, a file that reports no bytes), read and write do
+// the work instead.
+Status copyInKernel(int in, int out, const std::string& from, const std::string& to, size_t size,
+                    size_t limit, size_t& copied, bool& writing) {
+  while (size == 0 || copied < size) {
+    // One byte past the limit is asked for, to tell a file that grew.
+    size_t want = std::min<size_t>(limit - copied + 1, size_t{1} << 30);
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 && copied == 0) return copyByReading(in, out, from, to, limit, copied, writing);
+    if (n < 0) {
+      writing = true;
+      return SystemError("copy", to, errno);
+    }
+    if (n == 0) return {};
+    copied += static_cast<size_t>(n);
+    if (copied > limit) return Error(Sprintf("%s is larger than %d bytes", from, limit), EFBIG);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<size_t> CopyRegularFile(const std::string& from, const std::string& to, FileMode mode,
+                               size_t maxBytes, bool* writing) {
+  bool failedWriting = false;
+  if (writing) *writing = false;
+  struct stat st {};
+  auto in = openRegular(from, st);
+  if (!in.ok()) return in.error();
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    close(*in);
+    return Error(Sprintf("%s is larger than %d bytes", from, maxBytes), EFBIG);
+  }
+  if (writing) *writing = true;
+  if (Status t = FileSystemTestPoint("open", to); !t.ok()) {
+    close(*in);
+    return t.error();
+  }
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (out < 0) {
+    int err = errno;
+    close(*in);
+    return SystemError("open", to, err);
+  }
+  if (writing) *writing = false;
+  size_t copied = 0;
+  Status result = copyInKernel(*in, out, from, to, static_cast<size_t>(st.st_size), maxBytes,
+                               copied, failedWriting);
+  close(*in);
+  if (close(out) != 0 && result.ok()) {
+    failedWriting = true;
+    result = SystemError("close", to, errno);
+  }
+  if (writing) *writing = failedWriting;
+  if (!result.ok()) return result.error();
+  return copied;
+}
+
 Status AtomicWriteFile(const std::string& path, std::string_view data, FileMode mode) {
   if (Status t = FileSystemTestPoint("write", path); !t.ok()) return t.error();
   std::string tmp = path + ".tmp" + randomDigits();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "support/testing.h"
@@ -189,6 +191,59 @@ TEST(FileSystem, StampOfFileSeesSizeAndTimes) {
 
   EXPECT_FALSE(StampOfFile(dir.path()).has_value());
   EXPECT_FALSE(StampOfFile(dir / "missing").has_value());
+}
+
+// A copy carries the bytes whole, within one file system and across two
+// (where the kernel copy is refused and read and write take over), and
+// refuses what reading refuses, without writing anything.
+TEST(FileSystem, CopyRegularFileCopiesWholeOrRefuses) {
+  TempDir dir;
+  std::string big(300000, 'x');
+  for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 26);
+  WriteTextFile(dir / "big", big);
+  WriteTextFile(dir / "empty", "");
+  std::vector<std::string> targets = {dir / "copy"};
+  // /dev/shm is another file system than the temporary folder's, mostly.
+  auto other = MakeTempDir("/dev/shm");
+  if (other.ok()) targets.push_back(JoinPaths(*other, "copy"));
+  for (const std::string& to : targets) {
+    for (const std::string& from : {dir / "big", dir / "empty"}) {
+      bool writing = true;
+      auto copied = CopyRegularFile(from, to, 0600, 1 << 20, &writing);
+      ASSERT_TRUE(copied.ok()) << copied.error().text();
+      EXPECT_FALSE(writing);
+      EXPECT_EQ(ReadTextFile(to), ReadTextFile(from)) << from << " to " << to;
+      EXPECT_EQ(*copied, ReadTextFile(from).size());
+    }
+  }
+  if (other.ok()) (void)RemoveAll(*other);
+
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeDirs(dir / "folder", 0700).ok());
+  struct Case {
+    std::string from;
+    size_t limit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir / "fifo", 100, (dir / "fifo") + " is not a regular file"},
+      {"/dev/zero", 100, "/dev/zero is not a regular file"},
+      {dir / "folder", 100, "read " + (dir / "folder") + ": is a directory"},
+      {dir / "big", 1000, (dir / "big") + " is larger than 1000 bytes"},
+      {dir / "missing", 100, "open " + (dir / "missing") + ": no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    bool writing = true;
+    auto copied = CopyRegularFile(c.from, dir / "refused", 0600, c.limit, &writing);
+    ASSERT_FALSE(copied.ok()) << c.from;
+    EXPECT_EQ(copied.error().text(), c.error);
+    EXPECT_FALSE(writing) << c.from;
+    EXPECT_FALSE(std::filesystem::exists(dir / "refused")) << c.from;
+  }
+  bool writing = false;
+  auto copied = CopyRegularFile(dir / "big", dir / "folder", 0600, 1 << 20, &writing);
+  ASSERT_FALSE(copied.ok());
+  EXPECT_TRUE(writing);
 }
 
 }  // namespace

@@ -198,6 +198,18 @@ Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes) {
   return readAll(file.h, path, static_cast<size_t>(size), maxBytes);
 }
 
+Result<size_t> CopyRegularFile(const std::string& from, const std::string& to, FileMode mode,
+                               size_t maxBytes, bool* writing) {
+  if (writing) *writing = false;
+  auto data = ReadRegularFile(from, maxBytes);
+  if (!data.ok()) return data.error();
+  if (Status written = WriteFile(to, *data, mode); !written.ok()) {
+    if (writing) *writing = true;
+    return written.error();
+  }
+  return data->size();
+}
+
 Status WriteFile(const std::string& path, std::string_view data, FileMode mode) {
   if (Status t = FileSystemTestPoint("open", path); !t.ok()) return t.error();
   std::wstring wide = WidePath(path);

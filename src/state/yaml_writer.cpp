@@ -376,10 +376,28 @@ bool YamlPlainIsNotText(const std::string& text) {
   static const RE2 date(
       R"([0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?:(?:[Tt]|[ \t]+)[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2})"
       R"((?:\.[0-9]*)?(?:[ \t]*(?:Z|[-+][0-9]{1,2}(?::[0-9]{2})?))?)?)");
-  std::string digits = ReplaceAll(text, "_", "");
   bool numberLike = !text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == '.' ||
                                       (text[0] >= '0' && text[0] <= '9'));
   if (!numberLike) return false;
+  std::string digits = ReplaceAll(text, "_", "");
+  // A text with a character that none of the patterns allows is told at
+  // once (fingerprints and stamps are the most of what velum writes): only
+  // a sexagesimal has ':', only a date has '-' after four digits and a time
+  // after a space, and only a number written in hex has the letters a-f
+  // other than b and e.
+  bool sexagesimalOrDate =
+      text.find(':') != std::string::npos || (text.size() >= 8 && text[4] == '-');
+  if (!sexagesimalOrDate) {
+    std::string_view rest = digits;
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
+    bool hex = rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+    for (char c : digits) {
+      bool allowed = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' ||
+                     c == 'E' || c == 'b' || c == 'B' || c == 'o' || c == 'O' || c == 'x' ||
+                     c == 'X' || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+      if (!allowed) return false;
+    }
+  }
   return matches(integer, digits) || matches(real, digits) || matches(sexagesimal, text) ||
          matches(date, text);
 }
