@@ -7,6 +7,21 @@
 namespace velum {
 namespace {
 
+// Each of `lines` is read by `shortcut` into exactly what the grammar makes
+// of it, and ParseCommandLine takes it so.
+void expectShortcutAgrees(std::optional<Options> (*shortcut)(const std::vector<std::string>&),
+                          const std::vector<std::vector<std::string>>& lines) {
+  for (const auto& args : lines) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto quick = shortcut(args);
+    ASSERT_TRUE(quick.has_value());
+    auto grammar = parseWithGrammar(args);
+    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
+    EXPECT_EQ(Sprintf("%#v", *quick), Sprintf("%#v", grammar.options));
+    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
+  }
+}
+
 TEST(CommandLine, AcceptedLines) {
   auto p =
       ParseCommandLine({"use", "nord", "dark", "-a", "--profiles=x,y", "--skip-manifest-source"});
@@ -59,37 +74,22 @@ TEST(CommandLine, RejectedLines) {
 }
 
 TEST(CommandLine, VersionShortcutAgreesWithTheGrammar) {
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"version"}, {"version", "minor"}, {"version", "x y"}}) {
-    auto shortcut = parseVersionLine(args);
-    ASSERT_TRUE(shortcut.has_value());
-    auto grammar = parseWithGrammar(args);
-    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
-    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options));
-    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
-  }
+  expectShortcutAgrees(parseVersionLine, {{"version"}, {"version", "minor"}, {"version", "x y"}});
   EXPECT_FALSE(parseVersionLine({"version", "-a"}).has_value());
   EXPECT_FALSE(parseVersionLine({"version", "a", "b"}).has_value());
   EXPECT_FALSE(parseVersionLine({"use", "x"}).has_value());
 }
 
 TEST(CommandLine, GetShortcutAgreesWithTheGrammar) {
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"get", "simplefox"},
-           {"get", "owner/repo"},
-           {"get", "https://github.com/o/r"},
-           {"get", "get"},
-           {"get", "two words"},
-           {"get", "options"},
-           {"get", "use"},
-       }) {
-    auto shortcut = parseGetLine(args);
-    ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);
-    auto grammar = parseWithGrammar(args);
-    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
-    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options));
-    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
-  }
+  expectShortcutAgrees(parseGetLine, {
+                                         {"get", "simplefox"},
+                                         {"get", "owner/repo"},
+                                         {"get", "https://github.com/o/r"},
+                                         {"get", "get"},
+                                         {"get", "two words"},
+                                         {"get", "options"},
+                                         {"get", "use"},
+                                     });
   // Everything else is left to the grammar.
   for (auto args : std::vector<std::vector<std::string>>{
            {"get"},
@@ -106,22 +106,15 @@ TEST(CommandLine, GetShortcutAgreesWithTheGrammar) {
 }
 
 TEST(CommandLine, StatusShortcutAgreesWithTheGrammar) {
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"status"},
-           {"status", "--offline"},
-           {"--offline", "status"},
-           {"status", "--profiles-dir", "/p"},
-           {"--profiles-dir=/p q", "status", "--offline"},
-           {"--offline", "--profiles-dir", "rel/dir", "status"},
-           {"--profiles-dir", "status", "status"},
-       }) {
-    auto shortcut = parseStatusLine(args);
-    ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);
-    auto grammar = parseWithGrammar(args);
-    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
-    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options));
-    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
-  }
+  expectShortcutAgrees(parseStatusLine, {
+                                            {"status"},
+                                            {"status", "--offline"},
+                                            {"--offline", "status"},
+                                            {"status", "--profiles-dir", "/p"},
+                                            {"--profiles-dir=/p q", "status", "--offline"},
+                                            {"--offline", "--profiles-dir", "rel/dir", "status"},
+                                            {"--profiles-dir", "status", "status"},
+                                        });
   // Everything else is left to the grammar, which accepts some of these
   // (abbreviations, other options) and refuses others.
   for (auto args : std::vector<std::vector<std::string>>{
@@ -147,27 +140,21 @@ TEST(CommandLine, StatusShortcutAgreesWithTheGrammar) {
 }
 
 TEST(CommandLine, UseShortcutAgreesWithTheGrammar) {
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"use", "t"},
-           {"use", "t", "dark"},
-           {"-a", "use", "t"},
-           {"use", "simplefox", "-a", "--profiles-dir", "/p q", "--skip-manifest-source"},
-           {"use", "bench", "--profiles", "/a,/b", "--skip-manifest-source"},
-           {"--profiles=/a", "use", "t", "v", "--replace-edits"},
-           {"use", "t", "-p", "x", "--browser=zen,firefox", "--profiles-dir=rel/d"},
-           {"use", "t", "--all-profiles", "--browser", "librewolf"},
-           {"use", "use"},
-           {"use", "status", "use"},
-           {"use", "https://example.com/o/r.git"},
-       }) {
-    auto shortcut = parseUseLine(args);
-    ASSERT_TRUE(shortcut.has_value()) << ::testing::PrintToString(args);
-    auto grammar = parseWithGrammar(args);
-    ASSERT_EQ(grammar.kind, ParseOutcome::Kind::Parsed) << grammar.message;
-    EXPECT_EQ(Sprintf("%#v", *shortcut), Sprintf("%#v", grammar.options))
-        << ::testing::PrintToString(args);
-    EXPECT_EQ(Sprintf("%#v", ParseCommandLine(args).options), Sprintf("%#v", grammar.options));
-  }
+  expectShortcutAgrees(
+      parseUseLine,
+      {
+          {"use", "t"},
+          {"use", "t", "dark"},
+          {"-a", "use", "t"},
+          {"use", "simplefox", "-a", "--profiles-dir", "/p q", "--skip-manifest-source"},
+          {"use", "bench", "--profiles", "/a,/b", "--skip-manifest-source"},
+          {"--profiles=/a", "use", "t", "v", "--replace-edits"},
+          {"use", "t", "-p", "x", "--browser=zen,firefox", "--profiles-dir=rel/d"},
+          {"use", "t", "--all-profiles", "--browser", "librewolf"},
+          {"use", "use"},
+          {"use", "status", "use"},
+          {"use", "https://example.com/o/r.git"},
+      });
   // Everything else is left to the grammar, which accepts some of these
   // (abbreviations, other options, "--") and refuses others.
   for (auto args : std::vector<std::vector<std::string>>{

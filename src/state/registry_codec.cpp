@@ -47,45 +47,57 @@ std::optional<ThemeRecord> recordOf(const YAML::Node& node) {
 
 }  // namespace
 
-ThemeRecords DecodeRecords(const std::string& text) {
+namespace {
+
+// The records of a registry read in the simple form.
+ThemeRecords recordsOfSimple(const SimpleMapping& simple) {
   ThemeRecords records;
+  for (const auto& [key, theme] : simple.texts) records[key] = {.theme = theme};
+  for (const auto& key : simple.nulls) records[key] = {};
+  for (const auto& [key, mapping] : simple.nested) {
+    auto theme = mapping.find("theme");
+    if (theme == mapping.end()) continue;
+    auto variant = mapping.find("variant");
+    records[key] = {.theme = theme->second,
+                    .variant = variant != mapping.end() ? variant->second : ""};
+  }
+  return records;
+}
+
+// The records of a registry's mapping read by the general parser.
+ThemeRecords recordsOfMapping(const YAML::Node& root) {
+  ThemeRecords records;
+  for (const auto& entry : root) {
+    if (!entry.first.IsScalar()) continue;
+    // Lists are not records; an empty value is kept as the empty text.
+    if (entry.second.IsScalar()) {
+      records[entry.first.Scalar()] = {.theme = entry.second.Scalar()};
+    } else if (entry.second.IsNull()) {
+      records[entry.first.Scalar()] = {};
+    } else if (entry.second.IsMap()) {
+      if (auto record = recordOf(entry.second)) records[entry.first.Scalar()] = *record;
+    }
+  }
+  return records;
+}
+
+}  // namespace
+
+ThemeRecords DecodeRecords(const std::string& text) {
   // The registries velum writes are read without the general parser, which
   // costs much more for many profiles.
-  if (auto simple = ReadSimpleMapping(text)) {
-    for (const auto& [key, theme] : simple->texts) records[key] = {.theme = theme};
-    for (const auto& key : simple->nulls) records[key] = {};
-    for (const auto& [key, mapping] : simple->nested) {
-      auto theme = mapping.find("theme");
-      if (theme == mapping.end()) continue;
-      auto variant = mapping.find("variant");
-      records[key] = {.theme = theme->second,
-                      .variant = variant != mapping.end() ? variant->second : ""};
-    }
-    return records;
-  }
+  if (auto simple = ReadSimpleMapping(text)) return recordsOfSimple(*simple);
   return DecodeRecordsGeneral(text);
 }
 
 ThemeRecords DecodeRecordsGeneral(const std::string& text) {
-  ThemeRecords records;
   try {
     YAML::Node root = YAML::Load(text);
-    if (!root.IsMap()) return records;
-    for (const auto& entry : root) {
-      if (!entry.first.IsScalar()) continue;
-      // Lists are not records; an empty value is kept as the empty text.
-      if (entry.second.IsScalar()) {
-        records[entry.first.Scalar()] = {.theme = entry.second.Scalar()};
-      } else if (entry.second.IsNull()) {
-        records[entry.first.Scalar()] = {};
-      } else if (entry.second.IsMap()) {
-        if (auto record = recordOf(entry.second)) records[entry.first.Scalar()] = *record;
-      }
-    }
+    if (!root.IsMap()) return {};
+    return recordsOfMapping(root);
   } catch (const YAML::Exception&) {
     return {};
   }
-  return records;
 }
 
 std::map<std::string, std::string> ThemesOf(const ThemeRecords& records) {
@@ -150,15 +162,15 @@ bool hasUnterminatedQuote(const std::string& text) {
 std::optional<ThemeRecords> ParseRecords(const std::string& text) {
   if (hasUnterminatedQuote(text)) return std::nullopt;
   // A text in the simple form is a mapping.
-  if (ReadSimpleMapping(text)) return DecodeRecords(text);
+  if (auto simple = ReadSimpleMapping(text)) return recordsOfSimple(*simple);
   try {
     YAML::Node root = YAML::Load(text);
     if (!root.IsDefined() || root.IsNull()) return ThemeRecords{};
     if (!root.IsMap()) return std::nullopt;
+    return recordsOfMapping(root);
   } catch (const YAML::Exception&) {
     return std::nullopt;
   }
-  return DecodeRecords(text);
 }
 
 std::optional<std::map<std::string, std::string>> ParseRegistry(const std::string& text) {

@@ -2,8 +2,6 @@
 
 #include <set>
 
-#include "base/paths.h"
-#include "platform/fs.h"
 #include "theme/manifest_load.h"
 
 namespace velum {
@@ -50,48 +48,17 @@ Result<ThemeStore> LoadCatalogNamed(const std::string& folder,
                                     const std::vector<BuiltInEntry>& builtIns) {
   std::set<std::string> wanted;
   for (const std::string& name : names) wanted.insert(lookupPreprocess(name));
-  auto files = ListDir(folder);
-  if (!files.ok()) return files.error();
-  ThemeStore store;
-  for (const std::string& file : *files) {
-    // NAME.yaml or NAME.yml, as the full catalog reads them.
-    std::string key;
-    for (std::string_view suffix : {".yaml", ".yml"}) {
-      if (file.size() > suffix.size() && file.ends_with(suffix)) {
-        key = file.substr(0, file.size() - suffix.size());
-      }
-    }
-    if (key.empty() || key.find('\n') != std::string::npos ||
-        !wanted.contains(lookupPreprocess(key)))
-      continue;
-    ManifestLoad loaded = LoadManifest(JoinPaths(folder, file));
-    if (loaded.error) return *loaded.error;
-    store.entries[key] = std::move(loaded.manifest);
-  }
-  if (Status added = addBuiltIns(store, builtIns, &wanted); !added.ok()) return added.error();
+  auto store = LoadThemeCatalog(folder, &wanted);
+  if (!store.ok()) return store.error();
+  if (Status added = addBuiltIns(*store, builtIns, &wanted); !added.ok()) return added.error();
   return store;
 }
 
-namespace {
-
-// Lower case as addresses are compared: byte by byte, ASCII letters only.
-std::string lowerASCII(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-}  // namespace
-
 std::vector<BuiltInEntry> BuiltInEntriesAt(const std::string& address) {
-  std::string wanted = lowerASCII(address);
-  while (wanted.ends_with("/")) wanted.pop_back();
-  if (wanted.ends_with(".git")) wanted.resize(wanted.size() - 4);
+  const std::string wanted = ComparableThemeAddress(address);
   std::vector<BuiltInEntry> found;
   for (const BuiltInEntry& entry : BuiltInCatalogEntries()) {
-    if (lowerASCII(entry.text).find(wanted) != std::string::npos) {
+    if (ComparableThemeAddress(std::string(entry.text)).find(wanted) != std::string::npos) {
       found.push_back(entry);
     }
   }

@@ -59,13 +59,14 @@ std::string lookupPreprocess(const std::string& text) {
   return ToLowerSimple(ToNFC(TrimChars(text, "-_ .")));
 }
 
-Result<ThemeStore> LoadThemeCatalog(const std::string& folder) {
+Result<ThemeStore> LoadThemeCatalog(const std::string& folder, const std::set<std::string>* only) {
   Result<std::vector<std::string>> names = ListDir(folder);
   if (!names.ok()) return names.error();
   ThemeStore store;
   std::string key;
   for (const std::string& name : *names) {
     if (!RE2::FullMatch(name, entryPattern(), &key)) continue;
+    if (only && !only->contains(lookupPreprocess(key))) continue;
     ManifestLoad loaded = LoadManifest(JoinPaths(folder, name));
     if (loaded.error) return *loaded.error;
     store.entries[key] = std::move(loaded.manifest);
@@ -90,19 +91,15 @@ Result<Manifest> ThemeStore::Lookup(const std::string& name) const {
   return Errorf("theme %q not found", name);
 }
 
-namespace {
-
-std::string comparableAddress(std::string address) {
+std::string ComparableThemeAddress(std::string address) {
   for (char& c : address) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   while (address.ends_with("/")) address.pop_back();
   if (address.ends_with(".git")) address.resize(address.size() - 4);
   return address;
 }
 
-}  // namespace
-
 bool SameThemeAddress(const std::string& a, const std::string& b) {
-  return !a.empty() && comparableAddress(a) == comparableAddress(b);
+  return !a.empty() && ComparableThemeAddress(a) == ComparableThemeAddress(b);
 }
 
 std::optional<std::pair<std::string, Manifest>> ThemeStore::AtAddress(

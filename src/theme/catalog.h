@@ -33,7 +33,14 @@ struct ThemeStore {
 // a trailing "/" or ".git".
 bool SameThemeAddress(const std::string& a, const std::string& b);
 
-Result<ThemeStore> LoadThemeCatalog(const std::string& folder);
+// The manifests NAME.yaml and NAME.yml of `folder`; with `only`, just those
+// whose NAME, as lookups compare names (lookupPreprocess), is in it.
+Result<ThemeStore> LoadThemeCatalog(const std::string& folder,
+                                    const std::set<std::string>* only = nullptr);
+
+// An address as SameThemeAddress compares it: lower case, without a
+// trailing "/" or ".git".
+std::string ComparableThemeAddress(std::string address);
 
 // Trims "-_ ." from both ends, NFC, simple lower case.
 std::string lookupPreprocess(const std::string& text);
